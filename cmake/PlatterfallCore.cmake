@@ -1,0 +1,70 @@
+# The product's code and the framework's modules compile once, into one static library that the
+# plug-in, the tests, the benchmarks and the host tool all link. The modules are linked privately
+# so their sources are not compiled again into every consumer; their include paths and
+# definitions are handed on explicitly.
+
+add_library(platterfall_juce_config INTERFACE)
+target_compile_definitions(platterfall_juce_config INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The command-line host in tools/ loads the built module through the framework's VST3 hosting.
+    JUCE_PLUGINHOST_VST3=1
+    # Tests pump the message loop for a bounded time instead of sleeping.
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+file(GLOB platterfall_core_sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/processor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/ads/*.cpp")
+
+add_library(platterfall_core STATIC ${platterfall_core_sources})
+
+set(platterfall_juce_modules
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra
+    juce::juce_audio_basics
+    juce::juce_audio_formats
+    juce::juce_audio_processors)
+
+target_link_libraries(platterfall_core
+    PRIVATE
+        ${platterfall_juce_modules}
+        platterfall_warnings
+    PUBLIC
+        platterfall_juce_config
+        juce::juce_recommended_config_flags)
+
+# The framework links libcurl and, in Debian's package, the system libpng and libjpeg only into
+# targets it creates itself; this library has to name them.
+if(TARGET juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+    target_link_libraries(platterfall_core PUBLIC
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
+target_compile_definitions(platterfall_core
+    PUBLIC
+        JUCE_STANDALONE_APPLICATION=0
+    INTERFACE
+        $<TARGET_PROPERTY:platterfall_core,COMPILE_DEFINITIONS>)
+
+target_include_directories(platterfall_core
+    PUBLIC
+        "${CMAKE_SOURCE_DIR}"
+        "${CMAKE_SOURCE_DIR}/processor"
+    INTERFACE
+        $<TARGET_PROPERTY:platterfall_core,INCLUDE_DIRECTORIES>)

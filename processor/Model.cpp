@@ -1,0 +1,116 @@
+#include "Model.h"
+
+namespace Model
+{
+namespace
+{
+    // Curve members in the order they are written to and read from a tree.
+    struct CurveField
+    {
+        const char* name;
+        float Curve::* member;
+    };
+
+    constexpr CurveField curveFields[] = {
+        { "startPointX", &Curve::startPointX }, { "startPointY", &Curve::startPointY },
+        { "control1X", &Curve::control1X },     { "control1Y", &Curve::control1Y },
+        { "control2X", &Curve::control2X },     { "control2Y", &Curve::control2Y },
+        { "endPointX", &Curve::endPointX },     { "endPointY", &Curve::endPointY },
+    };
+
+    juce::ValueTree makeTree (const juce::Identifier& type)
+    {
+        juce::ValueTree tree (type);
+        tree.setProperty (Ids::version, 1, nullptr);
+        return tree;
+    }
+
+    // Any version is accepted; the property only has to be there.
+    bool isVersionedTreeOfType (const juce::ValueTree& tree, const juce::Identifier& type)
+    {
+        if (! tree.isValid() || tree.getType() != type || ! tree.hasProperty (Ids::version))
+            return false;
+
+        [[maybe_unused]] const int version = tree.getProperty (Ids::version);
+        return true;
+    }
+} // namespace
+
+juce::ValueTree toValueTree (const Curve& curve)
+{
+    auto tree = makeTree (Ids::curveTree);
+
+    for (const auto& field : curveFields)
+        tree.setProperty (field.name, static_cast<double> (curve.*(field.member)), nullptr);
+
+    return tree;
+}
+
+juce::ValueTree toValueTree (const Fadeout& fadeout)
+{
+    auto tree = makeTree (Ids::fadeoutTree);
+    tree.setProperty (Ids::shouldFadeOut, fadeout.shouldFadeOut.load(), nullptr);
+    return tree;
+}
+
+juce::ValueTree toValueTree (const Preset& preset)
+{
+    auto tree = makeTree (Ids::presetTree);
+    tree.setProperty (Ids::isPresetDirty, preset.isPresetDirty.load(), nullptr);
+    tree.setProperty (Ids::presetName, preset.presetName, nullptr);
+    return tree;
+}
+
+bool fromValueTree (const juce::ValueTree& tree, Curve& curve)
+{
+    if (! isVersionedTreeOfType (tree, Ids::curveTree))
+        return false;
+
+    for (const auto& field : curveFields)
+        if (! readFloatProperty (tree, field.name, curve.*(field.member)))
+            return false;
+
+    return true;
+}
+
+bool fromValueTree (const juce::ValueTree& tree, Fadeout& fadeout)
+{
+    if (! isVersionedTreeOfType (tree, Ids::fadeoutTree))
+        return false;
+
+    return readBoolProperty (tree, Ids::shouldFadeOut, fadeout.shouldFadeOut);
+}
+
+bool fromValueTree (const juce::ValueTree& tree, Preset& preset)
+{
+    if (! isVersionedTreeOfType (tree, Ids::presetTree))
+        return false;
+
+    if (! readBoolProperty (tree, Ids::isPresetDirty, preset.isPresetDirty))
+        return false;
+
+    if (! tree.hasProperty (Ids::presetName))
+        return false;
+
+    preset.presetName = tree.getProperty (Ids::presetName).toString();
+    return true;
+}
+
+bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& name, float& value)
+{
+    if (! tree.isValid() || ! tree.hasProperty (name))
+        return false;
+
+    value = static_cast<float> (static_cast<double> (tree.getProperty (name)));
+    return true;
+}
+
+bool readBoolProperty (const juce::ValueTree& tree, const juce::Identifier& name, std::atomic<bool>& value)
+{
+    if (! tree.isValid() || ! tree.hasProperty (name))
+        return false;
+
+    value.store (static_cast<bool> (tree.getProperty (name)));
+    return true;
+}
+} // namespace Model

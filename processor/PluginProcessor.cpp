@@ -1,0 +1,318 @@
+#include "PluginProcessor.h"
+
+#include "EngineManager.h"
+#include "FixedText.h"
+#include "SlowdownEngine.h"
+
+#include "../editor/PluginProcessorEditor.h"
+
+#include <cmath>
+
+const juce::String PluginProcessor::pluginName { "Brenvik Platterfall" };
+
+namespace
+{
+const Model::Curve defaultCurve { 0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f };
+const juce::String defaultPresetName { "Default Preset" };
+} // namespace
+
+PluginProcessor::PluginProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      lifetimeToken (std::make_shared<LifetimeToken> (this))
+{
+    initialiseState();
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    stopTimer();
+    lifetimeToken->processor = nullptr;
+    engineManager.reset();
+}
+
+void PluginProcessor::initialiseState()
+{
+    isInitialised = false;
+    isStartingUp = true;
+
+    numChannels = 2;
+    currentSampleRate = 44100.0f;
+    prepareSamplesPerBlock = 512;
+    currentSamplesInBlock = 512;
+    maxSamplesPerBlock = 512;
+
+    isAdShowing = false;
+    copyrightDialogRequested = false;
+    savePresetDialogRequested = false;
+    stateChangeCounter = 0;
+    elapsedSeconds = 0.0f;
+
+    curveExchange.writerCopy = defaultCurve;
+    curveExchange.write (curveExchange.writerCopy);
+
+    fadeout.shouldFadeOut = true;
+
+    preset.isPresetDirty = false;
+    preset.presetName = defaultPresetName;
+
+    createParameters();
+    ensureInstanceIdentifier();
+
+    engineManager = std::make_unique<EngineManager> (*this);
+
+    isInitialised = true;
+    startTimer (1000);
+}
+
+void PluginProcessor::createParameters()
+{
+    auto parameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Platterfall_isPlatterFalling", 1 },
+                                                                 "Platter Fall",
+                                                                 false);
+    isPlatterFallingParameter = parameter.get();
+    addParameter (parameter.release());
+}
+
+// The identifier is shared by every instance of one user and never changes once it exists.
+void PluginProcessor::ensureInstanceIdentifier()
+{
+    const auto key = FixedText::get (FixedText::Id::instanceIdKey);
+
+    if (settingsManager.getValue (key).isEmpty())
+        settingsManager.setValue (key, juce::Uuid().toDashedString());
+}
+
+void PluginProcessor::timerCallback()
+{
+    stopTimer();
+    isStartingUp = false;
+}
+
+const juce::String PluginProcessor::getName() const { return pluginName; }
+
+void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = static_cast<float> (sampleRate);
+    prepareSamplesPerBlock = samplesPerBlock;
+    maxSamplesPerBlock = juce::jmax (prepareSamplesPerBlock.load(), currentSamplesInBlock.load());
+
+    engineManager->update();
+
+    setLatencySamples (0);
+}
+
+void PluginProcessor::releaseResources() {}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto hostSampleRate = getSampleRate();
+
+    if (std::abs (static_cast<double> (currentSampleRate.load()) - hostSampleRate) > 0.01)
+        currentSampleRate = static_cast<float> (hostSampleRate);
+
+    // A host may hand over fewer channels than the buses declare; never clear past the buffer.
+    const auto numOutputChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (auto channel = getTotalNumInputChannels(); channel < numOutputChannels; ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    if (buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0 || ! isInitialised.load())
+        return;
+
+    if (buffer.getNumChannels() != numChannels.load())
+        numChannels = buffer.getNumChannels();
+
+    if (buffer.getNumSamples() != currentSamplesInBlock.load())
+    {
+        currentSamplesInBlock = buffer.getNumSamples();
+        maxSamplesPerBlock = juce::jmax (prepareSamplesPerBlock.load(), currentSamplesInBlock.load());
+    }
+
+    engineManager->update();
+    engineManager->engine->process (buffer);
+}
+
+double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
+bool PluginProcessor::acceptsMidi() const { return false; }
+bool PluginProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginProcessorEditor (*this); }
+
+bool PluginProcessor::hasEditor() const { return true; }
+int PluginProcessor::getNumPrograms() { return 1; }
+int PluginProcessor::getCurrentProgram() { return 0; }
+void PluginProcessor::setCurrentProgram (int) {}
+const juce::String PluginProcessor::getProgramName (int) { return {}; }
+void PluginProcessor::changeProgramName (int, const juce::String&) {}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+juce::String PluginProcessor::getPluginFormatName() const
+{
+    switch (wrapperType)
+    {
+        case wrapperType_VST: return "VST";
+        case wrapperType_VST3: return "VST3";
+        case wrapperType_AudioUnit: return "AU";
+        case wrapperType_AAX: return "AAX";
+        case wrapperType_Standalone: return "Standalone";
+        case wrapperType_Undefined:
+        case wrapperType_AudioUnitv3:
+        case wrapperType_Unity:
+        case wrapperType_LV2:
+        default: return "Unknown Format";
+    }
+}
+
+//==============================================================================
+juce::ValueTree PluginProcessor::createParameterStateTree() const
+{
+    juce::ValueTree tree (Model::Ids::parameterState);
+    tree.setProperty (Model::Ids::version, 1, nullptr);
+    return tree;
+}
+
+juce::ValueTree PluginProcessor::createInternalStateTree()
+{
+    juce::ValueTree tree (Model::Ids::internalState);
+    tree.setProperty (Model::Ids::version, 1, nullptr);
+    tree.appendChild (Model::toValueTree (curveExchange.read()), nullptr);
+    tree.appendChild (Model::toValueTree (fadeout), nullptr);
+    tree.appendChild (Model::toValueTree (preset), nullptr);
+    return tree;
+}
+
+juce::ValueTree PluginProcessor::createPluginStateTree()
+{
+    juce::ValueTree tree (Model::Ids::pluginState);
+    tree.setProperty (Model::Ids::version, 1, nullptr);
+    tree.appendChild (createParameterStateTree(), nullptr);
+    tree.appendChild (createInternalStateTree(), nullptr);
+    return tree;
+}
+
+std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml()
+{
+    return createPluginStateTree().createXml();
+}
+
+void PluginProcessor::writeStateInto (juce::MemoryBlock& destination)
+{
+    if (auto xml = createStateXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        writeStateInto (destData);
+        return;
+    }
+
+    if (wrapperType != wrapperType_AAX)
+        return;
+
+    // The state is built on the message thread only. The block and the event are shared so that
+    // a task that runs after this thread has given up waiting still has somewhere to write.
+    auto block = std::make_shared<juce::MemoryBlock>();
+    auto done = std::make_shared<juce::WaitableEvent>();
+    auto token = lifetimeToken;
+
+    juce::MessageManager::callAsync ([token, block, done]
+                                     {
+                                         if (token->processor != nullptr)
+                                             token->processor->writeStateInto (*block);
+
+                                         done->signal();
+                                     });
+
+    // A host that holds the message thread while it saves would otherwise hang here for good;
+    // after the timeout the host gets no data, as it does from a save that finds no state.
+    if (done->wait (stateSaveTimeoutMs))
+        destData = std::move (*block);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        setStateFromXml (getXmlFromBinary (data, sizeInBytes).get());
+        return;
+    }
+
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    auto bytes = std::make_shared<std::vector<char>> (static_cast<const char*> (data),
+                                                      static_cast<const char*> (data) + sizeInBytes);
+    auto token = lifetimeToken;
+
+    juce::MessageManager::callAsync ([token, bytes]
+                                     {
+                                         if (auto* processor = token->processor)
+                                             processor->setStateFromXml (getXmlFromBinary (bytes->data(), static_cast<int> (bytes->size())).get());
+                                     });
+}
+
+void PluginProcessor::setStateFromXml (const juce::XmlElement* xml)
+{
+    if (xml == nullptr)
+        return;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (tree.isValid())
+        applyPluginStateTree (tree);
+}
+
+void PluginProcessor::applyPluginStateTree (const juce::ValueTree& tree)
+{
+    const auto parameterState = tree.getChildWithName (Model::Ids::parameterState);
+    const auto internalState = tree.getChildWithName (Model::Ids::internalState);
+
+    if (! parameterState.isValid() || ! internalState.isValid())
+        return;
+
+    applyInternalState (internalState);
+
+    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails {}
+                           .withParameterInfoChanged (true)
+                           .withNonParameterStateChanged (true));
+
+    stateChangeCounter = stateChangeCounter.load() + 1;
+}
+
+void PluginProcessor::applyInternalState (const juce::ValueTree& internalState)
+{
+    if (const auto curveTree = internalState.getChildWithName (Model::Ids::curveTree); curveTree.isValid())
+    {
+        Model::Curve curve;
+        Model::fromValueTree (curveTree, curve);
+        curveExchange.writerCopy = curve;
+        curveExchange.write (curveExchange.writerCopy);
+    }
+
+    if (const auto fadeoutTree = internalState.getChildWithName (Model::Ids::fadeoutTree); fadeoutTree.isValid())
+    {
+        Model::Fadeout loaded { true };
+        Model::fromValueTree (fadeoutTree, loaded);
+        fadeout.shouldFadeOut = loaded.shouldFadeOut.load();
+    }
+
+    if (const auto presetTree = internalState.getChildWithName (Model::Ids::presetTree); presetTree.isValid())
+    {
+        Model::Preset loaded { false, "Unnamed Preset" };
+        Model::fromValueTree (presetTree, loaded);
+        preset.isPresetDirty = loaded.isPresetDirty.load();
+        preset.presetName = loaded.presetName;
+    }
+}
