@@ -18,7 +18,18 @@ void CurveExchange::write (const Model::Curve& curve)
 
 Model::Curve CurveExchange::read()
 {
-    const auto idx = previousSlot (writeIndex.load());
+    // Between taking the newest slot and protecting it, a writer that publishes several curves in
+    // a row can come round the ring and start filling that very slot. Only once writeIndex is seen
+    // unchanged after the slot is protected can no write to it be under way, so claim again until
+    // then. The writer moves on with every retry, so this ends as soon as it pauses.
+    auto idx = previousSlot (writeIndex.load());
     readIndex.exchange (idx);
+
+    for (auto newest = previousSlot (writeIndex.load()); newest != idx; newest = previousSlot (writeIndex.load()))
+    {
+        idx = newest;
+        readIndex.exchange (idx);
+    }
+
     return slots[(size_t) idx];
 }
