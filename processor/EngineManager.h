@@ -1,5 +1,8 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+#include <atomic>
 #include <memory>
 
 class PluginProcessor;
@@ -13,8 +16,10 @@ public:
     ~EngineManager();
 
     void update();
+    juce::String getDebugText() const;
 
     std::unique_ptr<SlowdownEngine> engine;
+    std::atomic<bool> isPlatterFalling { false };
 
 private:
     PluginProcessor& processor;
