@@ -212,7 +212,7 @@ void PluginProcessor::writeStateInto (juce::MemoryBlock& destination)
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
         writeStateInto (destData);
         return;
@@ -243,7 +243,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
         setStateFromXml (getXmlFromBinary (data, sizeInBytes).get());
         return;
