@@ -316,3 +316,73 @@ void PluginProcessor::applyInternalState (const juce::ValueTree& internalState)
         preset.presetName = loaded.presetName;
     }
 }
+
+//==============================================================================
+namespace
+{
+// The compiler pads a one-digit day with a second space ("Aug  1 2025"); the report keeps the
+// three fields one space apart.
+juce::String getBuildDate()
+{
+    return juce::String (__DATE__).replace ("  ", " ");
+}
+
+juce::String describeInputLayout (const juce::AudioProcessor& processor)
+{
+    if (processor.getTotalNumInputChannels() < 1)
+        return "Unknown Channel Layout";
+
+    const auto* bus = processor.getBus (true, 0);
+    return (bus != nullptr ? bus->getCurrentLayout() : juce::AudioChannelSet()).getDescription();
+}
+} // namespace
+
+// Every value is fetched before the text is put together, the curve in one read, so the report is
+// one snapshot as far as the audio thread lets it be.
+juce::String PluginProcessor::getDebugInfo()
+{
+    const auto curve = curveExchange.read();
+
+    const std::pair<const char*, juce::String> lines[] = {
+        { "Application: ", pluginName },
+        { "Version: ", FixedText::get (FixedText::Id::versionText) },
+        { "Format: ", getPluginFormatName() },
+        { "OS: ", juce::SystemStats::getOperatingSystemName() },
+        { "DAW: ", juce::PluginHostType().getHostDescription() },
+        { "Channel Layout: ", describeInputLayout (*this) },
+        { "Sample Rate: ", juce::String (currentSampleRate.load()) },
+        { "Prepare To Play Samples Per Block: ", juce::String (prepareSamplesPerBlock.load()) },
+        { "Current Samples In Block: ", juce::String (currentSamplesInBlock.load()) },
+        { "Max Samples Per Block: ", juce::String (maxSamplesPerBlock.load()) },
+        { "Input Channels: ", juce::String (getTotalNumInputChannels()) },
+        { "Output Channels: ", juce::String (getTotalNumOutputChannels()) },
+        { "Processor: ", juce::SystemStats::getCpuVendor() },
+        { "Architecture: ", "64" },
+        { "RAM: ", juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB" },
+        { "JUCE: ", juce::SystemStats::getJUCEVersion().replace ("JUCE ", "") },
+        { "Build Type: ", "Release" },
+        { "Build Date: ", getBuildDate() },
+        { "Build Time: ", __TIME__ },
+        { "Instance: ", settingsManager.getValue (FixedText::get (FixedText::Id::instanceIdKey)) },
+        { "Product: ", FixedText::get (FixedText::Id::productIdentifier) },
+        { "StartPoint X: ", juce::String (curve.startPointX) },
+        { "StartPoint Y: ", juce::String (curve.startPointY) },
+        { "Control1 X: ", juce::String (curve.control1X) },
+        { "Control1 Y: ", juce::String (curve.control1Y) },
+        { "Control2 X: ", juce::String (curve.control2X) },
+        { "Control2 Y: ", juce::String (curve.control2Y) },
+        { "EndPoint X: ", juce::String (curve.endPointX) },
+        { "EndPoint Y: ", juce::String (curve.endPointY) },
+        { "Preset Name: ", preset.presetName },
+        { "Should Fade Out: ", fadeout.shouldFadeOut.load() ? "Yes" : "No" },
+    };
+
+    const auto managerSection = engineManager->getDebugText();
+
+    juce::String report ("Debug Info: \n\n-- Processor --");
+
+    for (const auto& [label, value] : lines)
+        report << "\n" << label << value;
+
+    return report + "\n" + managerSection;
+}
