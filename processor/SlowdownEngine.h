@@ -2,9 +2,125 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Placeholder engine: passes audio through unchanged.
+#include <array>
+
+// The platterfall itself: records the input into a long history ring and plays it back slower and
+// lower along the user's pitch curve, fades the level towards the end, and crossfades from its last
+// output back to the dry input when it is stopped.
+//
+// Owned and driven by EngineManager. Every call comes from the thread that runs the audio callbacks
+// (prepare also once from the thread the host prepares on), never two at a time, so nothing here is
+// atomic or locked. Only prepare allocates; process allocates only for a block larger than the one
+// it was prepared for.
 class SlowdownEngine
 {
 public:
-    void process (juce::AudioBuffer<float>&) {}
+    SlowdownEngine() = default;
+
+    // Sizes the buffers for a stream format and clears the history and tail. A re-prepare in the
+    // middle of a platterfall goes on from the same positions over the cleared history.
+    void prepare (float newSampleRate, int newNumChannels, int newMaxBlockSize);
+
+    // The eight values of a Model::Curve, in its order; each is clamped to 0..100 (NaN becomes 0).
+    void setCurve (float newStartPointX, float newStartPointY,
+                   float newControl1X, float newControl1Y,
+                   float newControl2X, float newControl2Y,
+                   float newEndPointX, float newEndPointY);
+
+    void start();
+    void stop();
+
+    // Processes one block in place; the block has the prepared channel count.
+    void process (juce::AudioBuffer<float>& block);
+
+    // The slow-down ratio (1 or more) of the block of numSamples samples that starts at the current
+    // position: the mean of the ratios at the block's two ends.
+    float getBlockRate (int numSamples) const;
+
+    // The curve parameter t in 0..1 at which the curve's time coordinate reaches x.
+    float solveCurveT (float x) const;
+
+    // Written by the controller: fade over the whole platterfall rather than over its last moments.
+    bool shouldFadeOut = false;
+
+    bool isRunning() const noexcept { return running; }
+    int getPositionSamples() const noexcept { return positionSamples; }
+    int getDurationSamples() const noexcept { return durationSamples; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getMaxDurationSeconds() const noexcept { return maxDurationSeconds; }
+    int getNumChannels() const noexcept { return numChannels; }
+    int getMaxBlockSize() const noexcept { return maxBlockSize; }
+    int getHistoryLength() const noexcept { return historyLength; }
+    int getWriteIndex() const noexcept { return writeIndex; }
+    double getReadPosition() const noexcept { return readPosition; }
+    int getShortFadeSamples() const noexcept { return shortFadeSamples; }
+    int getTailCaptured() const noexcept { return tailCaptured; }
+    int getReleaseRemaining() const noexcept { return releaseRemaining; }
+    int getTailIndex() const noexcept { return tailIndex; }
+    static constexpr int getTailLength() noexcept { return tailLength; }
+
+    // The stored curve in Model::Curve order.
+    std::array<float, 8> getCurve() const noexcept;
+
+private:
+    static float bezier (float t, float p0, float p1, float p2, float p3) noexcept;
+    float semitonesAt (float share) const;
+    int computeHistoryLength() const;
+    void updateDurationSamples();
+    void keepRingPositionsInside (int previousHistoryLength);
+    void clearHistory();
+    void clearTail();
+    void zeroUnwrittenSlotsAhead (int numSamples);
+    void playRelease (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples);
+    void renderPlayback (const juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, float inc);
+    void applyLevelFade (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples);
+    void captureTail (const juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples);
+
+    float startPointX = 0.0f;
+    float startPointY = 0.0f;
+    float control1X = 0.0f;
+    float control1Y = 0.0f;
+    float control2X = 0.0f;
+    float control2Y = 0.0f;
+    float endPointX = 100.0f;
+    float endPointY = 100.0f;
+
+    float maxDurationSeconds = 10.0f;
+    float maxPitchDropSemitones = 36.0f;
+
+    int durationSamples = 1;
+    int positionSamples = 0;
+
+    float sampleRate = 44100.0f;
+    int numChannels = 2;
+    int maxBlockSize = 0;
+
+    juce::AudioBuffer<float> history;
+    int historyLength = 0;
+    int writeIndex = 0;
+
+    // Kept in double precision: a float cannot hold steps of 1/8 sample once the position is in the
+    // hundreds of thousands, and the pitch would then leave the curve in audible steps.
+    double readPosition = 0.0;
+
+    // How many slots have been written since the history was last known to be silent (saturates at
+    // historyLength). Slots beyond it still hold an older run's audio, so start() need not clear the
+    // whole ring: process() silences just the few of them that a read can reach before they are
+    // written again.
+    int historySlotsWritten = 0;
+
+    juce::AudioBuffer<float> scratch;
+
+    int shortFadeSamples = 0;
+    float shortFadeSeconds = 0.3f;
+
+    static constexpr int tailLength = 2048;
+    juce::AudioBuffer<float> tail;
+    int tailCaptured = 0;
+    int releaseRemaining = 0;
+    int tailIndex = 0;
+
+    bool running = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlowdownEngine)
 };
