@@ -1,0 +1,398 @@
+#include "HostCommands.h"
+
+#include "AudioClip.h"
+#include "HostCommandLine.h"
+#include "HostErrors.h"
+#include "HostStateChunk.h"
+#include "HostedPlugin.h"
+#include "OfflineRenderer.h"
+#include "PluginReport.h"
+#include "RenderAnalysis.h"
+#include "StateRoundTrip.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr double minSampleRate = 8000.0, maxSampleRate = 768000.0;
+constexpr int maxBlockSize = 65536;
+constexpr double maxSeconds = 3600.0;
+constexpr double defaultSampleRate = 44100.0;
+constexpr int defaultBlockSize = 512;
+const char* const defaultParameterName = "Platter Fall";
+
+using Options = std::vector<HostCommandLine::OptionSpec>;
+
+const Options pluginOptions { { "sample-rate", true }, { "block-size", true } };
+
+Options withPluginOptions (Options options)
+{
+    options.insert (options.end(), pluginOptions.begin(), pluginOptions.end());
+    return options;
+}
+
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+double sampleRateOption (const HostCommandLine& args, double fallback)
+{
+    return args.getNumber ("sample-rate", minSampleRate, maxSampleRate).value_or (fallback);
+}
+
+int blockSizeOption (const HostCommandLine& args)
+{
+    return args.getInteger ("block-size", 1, maxBlockSize).value_or (defaultBlockSize);
+}
+
+int resultOf (int failures)
+{
+    if (failures == 0)
+        return HostExit::ok;
+
+    std::cout << failures << (failures == 1 ? " check" : " checks") << " failed\n";
+    return HostExit::checkFailed;
+}
+
+//==============================================================================
+int runInfo (const HostCommandLine& args)
+{
+    args.expectPositionalCount (1, 1);
+    HostedPlugin plugin (fileArgument (args.getPositional (0, "the .vst3 bundle")),
+                         sampleRateOption (args, defaultSampleRate), blockSizeOption (args));
+
+    const PluginReport report (plugin);
+    report.print();
+
+    const auto expectations = args.getAll ("expect");
+    return expectations.isEmpty() ? HostExit::ok : resultOf (report.checkExpectations (expectations));
+}
+
+//==============================================================================
+juce::MemoryBlock readStateFile (const juce::File& file)
+{
+    juce::MemoryBlock state;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (state) || state.isEmpty())
+        throw HostFailure ("cannot read a state from " + file.getFullPathName().toStdString());
+
+    return state;
+}
+
+void writeFile (const juce::File& file, const juce::MemoryBlock& data)
+{
+    if (! file.replaceWithData (data.getData(), data.getSize()))
+        throw HostFailure ("cannot write " + file.getFullPathName().toStdString());
+}
+
+void printState (const juce::MemoryBlock& state)
+{
+    const HostStateChunk chunk (state);
+    std::cout << "host-state-bytes: " << state.getSize() << "\n"
+              << "component-state-bytes: " << chunk.getComponentState().getSize() << "\n"
+              << "chunk-bytes: " << chunk.getPluginChunk().getSize() << "\n"
+              << "chunk-xml: " << chunk.getPluginXmlText() << "\n";
+}
+
+int runState (const HostCommandLine& args)
+{
+    args.expectPositionalCount (1, 1);
+    const auto bundle = fileArgument (args.getPositional (0, "the .vst3 bundle"));
+    const auto sampleRate = sampleRateOption (args, defaultSampleRate);
+    const auto blockSize = blockSizeOption (args);
+
+    {
+        HostedPlugin plugin (bundle, sampleRate, blockSize);
+
+        if (const auto load = args.getText ("load"))
+            plugin.restoreState (readStateFile (fileArgument (*load)));
+
+        const auto state = plugin.saveState();
+        printState (state);
+
+        if (const auto save = args.getText ("save"))
+            writeFile (fileArgument (*save), state);
+
+        if (const auto saveChunk = args.getText ("save-chunk"))
+            writeFile (fileArgument (*saveChunk), HostStateChunk (state).getPluginChunk());
+    }
+
+    if (! args.hasFlag ("check-round-trip"))
+        return HostExit::ok;
+
+    StateRoundTrip roundTrip (bundle, sampleRate, blockSize);
+    return resultOf (roundTrip.run());
+}
+
+//==============================================================================
+std::vector<OfflineRenderer::Switch> switchesFrom (const HostCommandLine& args)
+{
+    std::vector<OfflineRenderer::Switch> switches;
+
+    for (const auto seconds : args.getAllNumbers ("on", 0.0, 1.0e9))
+        switches.push_back ({ seconds, true });
+
+    for (const auto seconds : args.getAllNumbers ("off", 0.0, 1.0e9))
+        switches.push_back ({ seconds, false });
+
+    return switches;
+}
+
+void noteSwitchesAfterEnd (const std::vector<OfflineRenderer::Switch>& switches, double lengthSeconds)
+{
+    for (const auto& s : switches)
+        if (s.seconds >= lengthSeconds)
+            std::cout << "note: the switch " << (s.on ? "on" : "off") << " at " << s.seconds
+                      << " s lies after the end of the input (" << lengthSeconds << " s)\n";
+}
+
+AudioClip readRenderInput (const HostCommandLine& args)
+{
+    auto input = AudioClip::readWav (fileArgument (args.getRequiredText ("input")));
+
+    if (input.getNumChannels() > 2)
+        throw HostFailure ("the input has " + std::to_string (input.getNumChannels())
+                           + " channels; the plug-in takes mono or stereo");
+
+    const auto sampleRate = sampleRateOption (args, input.sampleRate);
+
+    if (! juce::exactlyEqual (sampleRate, input.sampleRate))
+    {
+        std::cout << "resampling the input from " << input.sampleRate << " Hz to " << sampleRate << " Hz\n";
+        input = input.resampledTo (sampleRate);
+    }
+
+    return input;
+}
+
+int runRender (const HostCommandLine& args)
+{
+    args.expectPositionalCount (1, 1);
+    const auto outputFile = fileArgument (args.getRequiredText ("output"));
+    const auto blockSize = blockSizeOption (args);
+    const auto releaseSamples = args.getInteger ("release-samples", 0, 1 << 30).value_or (2048);
+    const auto silentAfter = args.getNumber ("check-silent-after", 0.0, maxSeconds);
+    const auto windows = args.getNumber ("windows", 0.001, maxSeconds);
+    const auto switches = switchesFrom (args);
+    const auto input = readRenderInput (args);
+    noteSwitchesAfterEnd (switches, input.getLengthSeconds());
+
+    HostedPlugin plugin (fileArgument (args.getPositional (0, "the .vst3 bundle")), input.sampleRate, blockSize);
+
+    if (const auto state = args.getText ("state"))
+        plugin.restoreState (readStateFile (fileArgument (*state)));
+
+    auto& parameter = plugin.findParameter (args.getText ("parameter").value_or (defaultParameterName));
+
+    std::cout << "rendering " << input.getLengthSeconds() << " s, " << input.getNumChannels() << " channel(s) at "
+              << input.sampleRate << " Hz in blocks of " << blockSize << " samples\n";
+
+    OfflineRenderer renderer (plugin, parameter, blockSize);
+    const auto output = renderer.render (input, switches);
+    output.writeWav (outputFile);
+    std::cout << "wrote " << outputFile.getFullPathName() << "\n";
+
+    const RenderAnalysis analysis (input, output, renderer.getSegments(), blockSize);
+    analysis.printSegments();
+
+    if (windows.has_value())
+        analysis.printWindows (*windows);
+
+    int failures = 0;
+
+    if (args.hasFlag ("check-dry"))
+        failures += analysis.checkDry (releaseSamples);
+
+    if (silentAfter.has_value())
+        failures += analysis.checkSilentAfter (*silentAfter);
+
+    return resultOf (failures);
+}
+
+//==============================================================================
+int runGenerate (const HostCommandLine& args)
+{
+    args.expectPositionalCount (0, 0);
+    const auto outputFile = fileArgument (args.getRequiredText ("output"));
+    const auto seconds = HostCommandLine::parseNumber (args.getRequiredText ("seconds"), "--seconds", 0.001, maxSeconds);
+    const auto sampleRate = sampleRateOption (args, defaultSampleRate);
+    const auto channels = args.getInteger ("channels", 1, 2).value_or (2);
+    const auto peakDb = args.getNumber ("peak-db", -120.0, 0.0).value_or (-6.0);
+    const auto signalName = args.getText ("signal").value_or ("pattern");
+
+    auto signal = AudioClip::Signal::pattern;
+
+    if (! AudioClip::parseSignal (signalName, signal))
+        throw UsageError ("--signal: unknown signal '" + signalName.toStdString() + "' (one of "
+                          + AudioClip::getSignalNames().toStdString() + ")");
+
+    const auto clip = AudioClip::generate (signal, seconds, sampleRate, channels,
+                                           juce::Decibels::decibelsToGain (static_cast<float> (peakDb)));
+    clip.writeWav (outputFile);
+    std::cout << "wrote " << outputFile.getFullPathName() << ": " << signalName << ", " << seconds << " s, "
+              << channels << " channel(s) at " << sampleRate << " Hz\n";
+    return HostExit::ok;
+}
+
+//==============================================================================
+int runCompare (const HostCommandLine& args)
+{
+    args.expectPositionalCount (2, 2);
+    const auto tolerance = args.getNumber ("tolerance", 0.0, 2.0).value_or (0.0);
+    const auto a = AudioClip::readWav (fileArgument (args.getPositional (0, "the first WAV file")));
+    const auto b = AudioClip::readWav (fileArgument (args.getPositional (1, "the second WAV file")));
+
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples()
+        || ! juce::exactlyEqual (a.sampleRate, b.sampleRate))
+    {
+        std::cout << "FAIL the files differ in format: " << a.getNumChannels() << " x " << a.getNumSamples() << " at "
+                  << a.sampleRate << " Hz against " << b.getNumChannels() << " x " << b.getNumSamples() << " at "
+                  << b.sampleRate << " Hz\n";
+        return HostExit::checkFailed;
+    }
+
+    float maxDifference = 0.0f;
+    juce::int64 differing = 0, first = -1;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+    {
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            const auto difference = std::abs (a.samples.getSample (channel, i) - b.samples.getSample (channel, i));
+
+            if (difference > 0.0f)
+            {
+                ++differing;
+                first = first < 0 ? i : std::min<juce::int64> (first, i);
+                maxDifference = std::max (maxDifference, difference);
+            }
+        }
+    }
+
+    if (differing == 0)
+    {
+        std::cout << "ok   identical: " << a.getNumChannels() << " x " << a.getNumSamples() << " samples\n";
+        return HostExit::ok;
+    }
+
+    const auto passed = maxDifference <= tolerance;
+    std::cout << (passed ? "ok   " : "FAIL ") << differing << " samples differ, the first at sample " << first
+              << ", by up to " << maxDifference << " (" << juce::Decibels::gainToDecibels (maxDifference) << " dBFS)\n";
+    return passed ? HostExit::ok : HostExit::checkFailed;
+}
+
+//==============================================================================
+struct Command
+{
+    const char* name;
+    const char* help;
+    Options options;
+    int (*run) (const HostCommandLine&);
+};
+
+const Command commands[] = {
+    { "info",
+      "  info BUNDLE [--expect KEY=VALUE]...\n"
+      "      Loads the plug-in and prints its identity, buses and parameters as \"key: value\"\n"
+      "      lines. Each --expect compares one key with a value; numbers compare by value, and\n"
+      "      parameter.N.id also accepts the parameter's text identifier.\n",
+      withPluginOptions ({ { "expect", true } }),
+      &runInfo },
+    { "state",
+      "  state BUNDLE [--load FILE] [--save FILE] [--save-chunk FILE] [--check-round-trip]\n"
+      "      Prints the plug-in's state: the host's block, the component state and the plug-in's\n"
+      "      chunk with its XML. --load restores a block saved with --save first; --save-chunk\n"
+      "      writes the plug-in's own chunk only. --check-round-trip saves and restores through\n"
+      "      fresh instances and requires identical bytes each time.\n",
+      withPluginOptions ({ { "load", true }, { "save", true }, { "save-chunk", true }, { "check-round-trip", false } }),
+      &runState },
+    { "render",
+      "  render BUNDLE --input IN.wav --output OUT.wav [--on SECONDS]... [--off SECONDS]...\n"
+      "         [--state FILE] [--parameter NAME] [--windows SECONDS]\n"
+      "         [--check-dry] [--release-samples N] [--check-silent-after SECONDS]\n"
+      "      Renders IN.wav (mono or stereo) through the plug-in into a 32-bit float OUT.wav,\n"
+      "      switching the parameter (default \"Platter Fall\") on and off at the given times;\n"
+      "      a switch takes effect with the first block that starts at or after its time. The\n"
+      "      input is resampled when --sample-rate differs from its own rate. Prints the peak and\n"
+      "      RMS of each stretch between switches (and of each window with --windows).\n"
+      "      --check-dry: while off, the output equals the input bit for bit, except for the first\n"
+      "      --release-samples (default 2048) after each switch-off.\n"
+      "      --check-silent-after S: while on, the output is exactly zero from S seconds plus one\n"
+      "      block after the switch-on until the switch-off.\n",
+      withPluginOptions ({ { "input", true }, { "output", true }, { "on", true }, { "off", true },
+                           { "state", true }, { "parameter", true }, { "windows", true }, { "check-dry", false },
+                           { "release-samples", true }, { "check-silent-after", true } }),
+      &runRender },
+    { "generate",
+      "  generate --output FILE --seconds S [--signal pattern|chirp|tone|noise]\n"
+      "           [--sample-rate HZ] [--channels 1|2] [--peak-db DB]\n"
+      "      Writes a test signal (default: a plucked phrase over bass and beat, stereo, 44100 Hz,\n"
+      "      peak -6 dBFS). The same arguments always give the same samples.\n",
+      { { "output", true }, { "seconds", true }, { "signal", true }, { "sample-rate", true },
+        { "channels", true }, { "peak-db", true } },
+      &runGenerate },
+    { "compare",
+      "  compare A.wav B.wav [--tolerance X]\n"
+      "      Compares two WAV files sample by sample; they match when every difference is at most\n"
+      "      X (default 0: identical).\n",
+      { { "tolerance", true } },
+      &runCompare },
+};
+
+const Command* findCommand (const juce::String& name)
+{
+    for (const auto& command : commands)
+        if (name == command.name)
+            return &command;
+
+    return nullptr;
+}
+
+bool asksForHelp (const juce::StringArray& arguments)
+{
+    return arguments.contains ("--help") || arguments.contains ("-h");
+}
+} // namespace
+
+juce::String HostCommands::getUsage()
+{
+    juce::String usage ("Usage: platterfall-host COMMAND [ARGUMENTS]\n"
+                        "A command-line VST3 host for testing Brenvik Platterfall (or any VST3 effect).\n\n"
+                        "Commands:\n");
+
+    for (const auto& command : commands)
+        usage << command.help << "\n";
+
+    usage << "Options of info, state and render:\n"
+             "  --sample-rate HZ   stream sample rate (default 44100; render: the input's rate)\n"
+             "  --block-size N     samples per block (default 512)\n\n"
+             "Exit codes: 0 success, 1 a check failed, 2 bad command line, 3 could not load, read or write.\n";
+    return usage;
+}
+
+int HostCommands::run (const juce::StringArray& arguments)
+{
+    if (arguments.isEmpty())
+    {
+        std::cerr << getUsage();
+        return HostExit::usage;
+    }
+
+    if (arguments[0] == "help" || asksForHelp (arguments))
+    {
+        const auto* command = findCommand (arguments[arguments[0] == "help" ? 1 : 0]);
+        std::cout << (command != nullptr ? juce::String (command->help) : getUsage());
+        return HostExit::ok;
+    }
+
+    const auto* command = findCommand (arguments[0]);
+
+    if (command == nullptr)
+        throw UsageError ("unknown command '" + arguments[0].toStdString() + "'");
+
+    juce::StringArray rest (arguments);
+    rest.remove (0);
+    const HostCommandLine commandLine (rest, command->options);
+    return command->run (commandLine);
+}
