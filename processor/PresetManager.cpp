@@ -165,7 +165,9 @@ juce::String PresetManager::loadPresetFile (const juce::String& name, juce::Valu
     if (! file.existsAsFile())
         return "Preset file does not exist: " + path;
 
-    juce::XmlDocument document (file);
+    // Parsed from its text rather than from the file, so that a shared preset's DTD cannot pull
+    // other files of this machine into the state through external entities.
+    juce::XmlDocument document (file.loadFileAsString());
     const auto xml = document.getDocumentElement();
 
     if (xml == nullptr)

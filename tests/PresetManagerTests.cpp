@@ -392,3 +392,18 @@ TEST_F (PresetManagerTest, LoadGivesBackTheSavedTree)
     EXPECT_EQ (loaded.toXmlString(), saved.toXmlString());
     EXPECT_EQ (static_cast<float> (static_cast<double> (loaded.getChild (0).getProperty ("value"))), 59.83828f);
 }
+
+// A preset that someone passed around must not be able to read other files of this machine.
+TEST_F (PresetManagerTest, ExternalEntitiesInAPresetAreNotResolved)
+{
+    const auto secret = temporary.folder.getChildFile ("secret.txt");
+    ASSERT_TRUE (secret.replaceWithText ("private words"));
+
+    const auto preset = juce::String ("<?xml version=\"1.0\"?>\n<!DOCTYPE PLUGINSTATE [<!ENTITY leak SYSTEM \"")
+                      + secret.getFullPathName() + "\">]>\n<PLUGINSTATE version=\"1\" marker=\"&leak;\"/>";
+    ASSERT_TRUE (manager.getPresetFile ("Shared", PresetManager::PresetFolder::User).replaceWithText (preset));
+
+    juce::ValueTree tree;
+    manager.loadPresetFile ("Shared", tree);
+    EXPECT_FALSE (tree.getProperty ("marker").toString().contains ("private"));
+}
