@@ -399,8 +399,8 @@ TEST_F (PresetManagerTest, ExternalEntitiesInAPresetAreNotResolved)
     const auto secret = temporary.folder.getChildFile ("secret.txt");
     ASSERT_TRUE (secret.replaceWithText ("private words"));
 
-    const auto preset = juce::String ("<?xml version=\"1.0\"?>\n<!DOCTYPE PLUGINSTATE [<!ENTITY leak SYSTEM \"")
-                      + secret.getFullPathName() + "\">]>\n<PLUGINSTATE version=\"1\" marker=\"&leak;\"/>";
+    const auto preset = juce::String ("<?xml version=\"1.0\"?>\n<!DOCTYPE PLUGINSTATE [<!ENTITY % file SYSTEM \"")
+                      + secret.getFullPathName() + "\"> <!ENTITY leak %file; >]>\n<PLUGINSTATE version=\"1\" marker=\"&leak;\"/>";
     ASSERT_TRUE (manager.getPresetFile ("Shared", PresetManager::PresetFolder::User).replaceWithText (preset));
 
     juce::ValueTree tree;
