@@ -77,7 +77,39 @@ juce::MemoryBlock readStateFile (const juce::File& file)
     if (! file.existsAsFile() || ! file.loadFileAsData (state) || state.isEmpty())
         throw HostFailure ("cannot read a state from " + file.getFullPathName().toStdString());
 
+    // The framework's VST3 hosting ignores a block it cannot parse; say so instead of rendering
+    // with the default state.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+
+    if (xml == nullptr || ! xml->hasTagName ("VST3PluginState"))
+        throw HostFailure (file.getFullPathName().toStdString() + " is not a state saved with 'state --save'");
+
     return state;
+}
+
+// A plug-in state written as XML (the chunk's own text, or a preset file of the same form) goes
+// in through the host's block of the current state, with only the plug-in's chunk replaced.
+void restoreStateXml (HostedPlugin& plugin, const juce::File& file)
+{
+    if (! file.existsAsFile())
+        throw HostFailure ("cannot read " + file.getFullPathName().toStdString() + ": no such file");
+
+    const auto xml = juce::parseXML (file);
+
+    if (xml == nullptr)
+        throw HostFailure (file.getFullPathName().toStdString() + " is not an XML file");
+
+    const HostStateChunk current (plugin.saveState());
+    plugin.restoreState (current.withPluginChunk (HostStateChunk::makePluginChunk (*xml)));
+}
+
+void restoreStateOptions (HostedPlugin& plugin, const HostCommandLine& args)
+{
+    if (const auto state = args.getText ("state"))
+        plugin.restoreState (readStateFile (fileArgument (*state)));
+
+    if (const auto stateXml = args.getText ("state-xml"))
+        restoreStateXml (plugin, fileArgument (*stateXml));
 }
 
 void writeFile (const juce::File& file, const juce::MemoryBlock& data)
@@ -86,13 +118,22 @@ void writeFile (const juce::File& file, const juce::MemoryBlock& data)
         throw HostFailure ("cannot write " + file.getFullPathName().toStdString());
 }
 
+// A plug-in not made with JUCE keeps its state in a form of its own; only the sizes are shown then.
 void printState (const juce::MemoryBlock& state)
 {
-    const HostStateChunk chunk (state);
-    std::cout << "host-state-bytes: " << state.getSize() << "\n"
-              << "component-state-bytes: " << chunk.getComponentState().getSize() << "\n"
-              << "chunk-bytes: " << chunk.getPluginChunk().getSize() << "\n"
-              << "chunk-xml: " << chunk.getPluginXmlText() << "\n";
+    std::cout << "host-state-bytes: " << state.getSize() << "\n";
+
+    try
+    {
+        const HostStateChunk chunk (state);
+        std::cout << "component-state-bytes: " << chunk.getComponentState().getSize() << "\n"
+                  << "chunk-bytes: " << chunk.getPluginChunk().getSize() << "\n"
+                  << "chunk-xml: " << chunk.getPluginXmlText() << "\n";
+    }
+    catch (const HostFailure& failure)
+    {
+        std::cout << "chunk: none (" << failure.what() << ")\n";
+    }
 }
 
 int runState (const HostCommandLine& args)
@@ -105,8 +146,7 @@ int runState (const HostCommandLine& args)
     {
         HostedPlugin plugin (bundle, sampleRate, blockSize);
 
-        if (const auto load = args.getText ("load"))
-            plugin.restoreState (readStateFile (fileArgument (*load)));
+        restoreStateOptions (plugin, args);
 
         const auto state = plugin.saveState();
         printState (state);
@@ -180,9 +220,7 @@ int runRender (const HostCommandLine& args)
 
     HostedPlugin plugin (fileArgument (args.getPositional (0, "the .vst3 bundle")), input.sampleRate, blockSize);
 
-    if (const auto state = args.getText ("state"))
-        plugin.restoreState (readStateFile (fileArgument (*state)));
-
+    restoreStateOptions (plugin, args);
     auto& parameter = plugin.findParameter (args.getText ("parameter").value_or (defaultParameterName));
 
     std::cout << "rendering " << input.getLengthSeconds() << " s, " << input.getNumChannels() << " channel(s) at "
@@ -300,28 +338,32 @@ const Command commands[] = {
       withPluginOptions ({ { "expect", true } }),
       &runInfo },
     { "state",
-      "  state BUNDLE [--load FILE] [--save FILE] [--save-chunk FILE] [--check-round-trip]\n"
-      "      Prints the plug-in's state: the host's block, the component state and the plug-in's\n"
-      "      chunk with its XML. --load restores a block saved with --save first; --save-chunk\n"
-      "      writes the plug-in's own chunk only. --check-round-trip saves and restores through\n"
-      "      fresh instances and requires identical bytes each time.\n",
-      withPluginOptions ({ { "load", true }, { "save", true }, { "save-chunk", true }, { "check-round-trip", false } }),
+      "  state BUNDLE [--state FILE | --state-xml FILE] [--save FILE] [--save-chunk FILE]\n"
+      "        [--check-round-trip]\n"
+      "      Prints the plug-in's state: the size of the host's block, of the component state and\n"
+      "      of the plug-in's chunk, and the chunk's XML. --state restores a block saved with --save\n"
+      "      first; --state-xml restores the plug-in's state from XML (the chunk's text, or a preset\n"
+      "      file). --save-chunk writes the plug-in's own chunk only. --check-round-trip saves and\n"
+      "      restores through fresh instances and requires identical bytes each time.\n",
+      withPluginOptions ({ { "state", true }, { "state-xml", true }, { "save", true }, { "save-chunk", true },
+                           { "check-round-trip", false } }),
       &runState },
     { "render",
       "  render BUNDLE --input IN.wav --output OUT.wav [--on SECONDS]... [--off SECONDS]...\n"
-      "         [--state FILE] [--parameter NAME] [--windows SECONDS]\n"
+      "         [--state FILE | --state-xml FILE] [--parameter NAME] [--windows SECONDS]\n"
       "         [--check-dry] [--release-samples N] [--check-silent-after SECONDS]\n"
       "      Renders IN.wav (mono or stereo) through the plug-in into a 32-bit float OUT.wav,\n"
       "      switching the parameter (default \"Platter Fall\") on and off at the given times;\n"
       "      a switch takes effect with the first block that starts at or after its time. The\n"
       "      input is resampled when --sample-rate differs from its own rate. Prints the peak and\n"
-      "      RMS of each stretch between switches (and of each window with --windows).\n"
+      "      RMS of each stretch between switches (and of each window with --windows). --state and\n"
+      "      --state-xml restore a state first, as for the state command.\n"
       "      --check-dry: while off, the output equals the input bit for bit, except for the first\n"
       "      --release-samples (default 2048) after each switch-off.\n"
       "      --check-silent-after S: while on, the output is exactly zero from S seconds plus one\n"
       "      block after the switch-on until the switch-off.\n",
       withPluginOptions ({ { "input", true }, { "output", true }, { "on", true }, { "off", true },
-                           { "state", true }, { "parameter", true }, { "windows", true }, { "check-dry", false },
+                           { "state", true }, { "state-xml", true }, { "parameter", true }, { "windows", true }, { "check-dry", false },
                            { "release-samples", true }, { "check-silent-after", true } }),
       &runRender },
     { "generate",

@@ -93,6 +93,14 @@ add_host_test(render_platterfall_to_silence FIXTURE host_input LABELS engine
             --sample-rate 44100 --block-size 512 --on 1.0 --off 12.5
             --check-silent-after 10 --check-dry --release-samples 2048)
 
+# A state restored through the host reaches the engine: a curve that ends at 30 % of the maximum
+# duration falls silent after 3 seconds. Needs the engine.
+add_host_test(render_state_from_xml FIXTURE host_input LABELS engine
+    COMMAND render "${platterfall_vst3_bundle}" --input "${host_input_stereo}"
+            --output "${host_test_dir}/short-fall.wav"
+            --state-xml "${CMAKE_SOURCE_DIR}/tests/host/short-fall.xml"
+            --on 1.0 --off 6.0 --check-silent-after 3 --check-dry)
+
 # Bad input fails with its own exit code (2: command line, 3: loading or reading) and a message
 # that says what is wrong.
 function(add_host_error_test name exit_code pattern)

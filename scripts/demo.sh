@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the VST3 module and renders a short demo through it with the command-line host: installs
+# what is missing, configures and builds (Release, Ninja), writes a 12-second test phrase, switches
+# "Platter Fall" on at 1 s and off at 9 s, and says where the bundle and the rendered WAV are.
+# PLATTERFALL_BUILD_DIR chooses the build folder (default: build/ in the repository).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${PLATTERFALL_BUILD_DIR:-$root/build}"
+
+"$root/scripts/setup.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --target BrenvikPlatterfall_VST3 platterfall-host
+
+host="$build/tools/platterfall-host"
+bundle="$build/plugin/BrenvikPlatterfall_artefacts/Release/VST3/Brenvik Platterfall.vst3"
+demo="$build/demo"
+mkdir -p "$demo"
+
+echo
+echo "== The module as a host sees it"
+"$host" info "$bundle"
+
+echo
+echo "== Rendering the demo"
+"$host" generate --output "$demo/demo-input.wav" --seconds 12
+"$host" render "$bundle" --input "$demo/demo-input.wav" --output "$demo/demo-platterfall.wav" \
+  --on 1 --off 9 --windows 1
+
+cat <<EOF
+
+== Done
+VST3 bundle:   $bundle
+Demo input:    $demo/demo-input.wav
+Demo render:   $demo/demo-platterfall.wav  ("Platter Fall" on at 1 s, off at 9 s; 32-bit float)
+
+Install the plug-in for your user, where Linux hosts look for VST3 plug-ins:
+  mkdir -p ~/.vst3 && cp -r "$bundle" ~/.vst3/
+
+Render your own file (mono or stereo WAV):
+  "$host" render "$bundle" --input in.wav --output out.wav --on 1 --off 9
+EOF
