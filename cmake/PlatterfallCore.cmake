@@ -43,7 +43,6 @@ set(platterfall_juce_modules
 target_link_libraries(platterfall_core
     PRIVATE
         ${platterfall_juce_modules}
-        platterfall_warnings
     PUBLIC
         platterfall_juce_config
         juce::juce_recommended_config_flags)
@@ -55,6 +54,10 @@ if(TARGET juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
         juce::pkgconfig_JUCE_CURL_LINUX_DEPS
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
+
+# The framework's module sources compile inside this target too; only our own files get the
+# project's warnings.
+set_source_files_properties(${platterfall_core_sources} PROPERTIES COMPILE_OPTIONS "${PLATTERFALL_WARNING_FLAGS}")
 
 target_compile_definitions(platterfall_core
     PUBLIC

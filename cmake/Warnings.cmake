@@ -1,14 +1,14 @@
-# Warnings for the product's own code. The framework's sources are compiled with its own
-# recommended flags only: its module sources are not ours to fix.
-add_library(platterfall_warnings INTERFACE)
-
+# Warnings for the product's own code. The framework's module sources are compiled with its own
+# recommended flags only: they are not ours to fix, and they would bury our warnings.
 if(MSVC)
-    target_compile_options(platterfall_warnings INTERFACE /W4)
+    set(PLATTERFALL_WARNING_FLAGS /W4)
 else()
-    target_compile_options(platterfall_warnings INTERFACE
-        -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wconversion -Wsign-conversion
+    set(PLATTERFALL_WARNING_FLAGS
+        -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wconversion
         -Woverloaded-virtual -Wnull-dereference
-        # The framework's own headers trip these under GCC in templates we instantiate;
-        # our code is still checked by -Wconversion.
+        # Every juce::Array / AudioBuffer index is an int; -Wconversion still checks narrowing.
         -Wno-sign-conversion)
 endif()
+
+add_library(platterfall_warnings INTERFACE)
+target_compile_options(platterfall_warnings INTERFACE ${PLATTERFALL_WARNING_FLAGS})
