@@ -40,7 +40,9 @@
 #endif
 
 #if PLATTERFALL_PROBE_USES_SANITIZER_HOOKS
- #include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes export this; not every compiler installs the header that declares it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
+                                                          void (*freeHook) (const volatile void*));
 #endif
 
 namespace
