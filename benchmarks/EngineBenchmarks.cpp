@@ -193,7 +193,7 @@ public:
         ConsoleReporter::ReportRuns (runs);
 
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds (run.time_unit);
     }
 
@@ -202,11 +202,11 @@ public:
         ConsoleReporter::Finalize();
         std::printf ("\nRatios (same run):\n");
 
-        for (const auto* size : { "64", "512", "2048" })
+        for (const auto* size : {"64", "512", "2048"})
             printRatio (std::string ("engine running / plain copy, stereo 48 kHz, blocks of ") + size,
                         std::string ("BM_EngineRunning/") + size, std::string ("BM_PlainCopy/") + size);
 
-        for (const auto* rate : { "44100", "192000" })
+        for (const auto* rate : {"44100", "192000"})
         {
             printRatio (std::string ("starting block / running block, ") + rate + " Hz",
                         std::string ("BM_StartingBlock/") + rate, std::string ("BM_RunningBlock/") + rate);
@@ -220,11 +220,15 @@ private:
     {
         switch (unit)
         {
-            case benchmark::kSecond: return 1.0e9;
-            case benchmark::kMillisecond: return 1.0e6;
-            case benchmark::kMicrosecond: return 1.0e3;
+            case benchmark::kSecond:
+                return 1.0e9;
+            case benchmark::kMillisecond:
+                return 1.0e6;
+            case benchmark::kMicrosecond:
+                return 1.0e3;
             case benchmark::kNanosecond:
-            default: return 1.0;
+            default:
+                return 1.0;
         }
     }
 

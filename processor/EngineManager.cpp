@@ -20,12 +20,15 @@ bool differs (float previous, float next) noexcept
 
 std::array<float, EngineManager::numCurveValues> toArray (const Model::Curve& c) noexcept
 {
-    return { c.startPointX, c.startPointY, c.control1X, c.control1Y,
-             c.control2X, c.control2Y, c.endPointX, c.endPointY };
+    return {c.startPointX, c.startPointY, c.control1X, c.control1Y,
+            c.control2X, c.control2Y, c.endPointX, c.endPointY};
 }
 } // namespace
 
-EngineManager::EngineManager (PluginProcessor& owner) : processor (owner) {}
+EngineManager::EngineManager (PluginProcessor& owner)
+    : processor (owner)
+{
+}
 
 EngineManager::~EngineManager() = default;
 
@@ -33,7 +36,7 @@ void EngineManager::update()
 {
     const auto next = takeSnapshot();
     const auto creating = needsEngine.load();
-    const auto changes = creating ? Changes {} : compareWith (next);
+    const auto changes = creating ? Changes{} : compareWith (next);
 
     store (next);
 
@@ -71,10 +74,7 @@ void EngineManager::update()
 
 juce::String EngineManager::getDebugText() const
 {
-    return juce::String ("-- Manager --")
-         + (isPlatterFalling.load() ? "\nIs Platter Falling: On" : "\nIs Platter Falling: Off")
-         + "\n\n-- Debug Log --"
-         + "\nNo log data available.";
+    return juce::String ("-- Manager --") + (isPlatterFalling.load() ? "\nIs Platter Falling: On" : "\nIs Platter Falling: Off") + "\n\n-- Debug Log --" + "\nNo log data available.";
 }
 
 //==============================================================================
@@ -97,15 +97,13 @@ EngineManager::Changes EngineManager::compareWith (const Snapshot& next) const
     for (size_t i = 0; i < curve.size(); ++i)
         changes.curveChanged = changes.curveChanged || differs (curve[i].load(), next.curveValues[i]);
 
-    changes.needsPrepare = differs (sampleRate.load(), next.rate)
-                        || next.channels != numChannels.load()
-                        || next.maxBlock != maxSamplesPerBlock.load();
+    changes.needsPrepare = differs (sampleRate.load(), next.rate) || next.channels != numChannels.load() || next.maxBlock != maxSamplesPerBlock.load();
 
     changes.fadeChanged = next.fade != shouldFadeOut.load();
 
     const auto wasOn = isPlatterFalling.load();
-    changes.turnedOn = ! wasOn && next.on;
-    changes.turnedOff = wasOn && ! next.on;
+    changes.turnedOn = !wasOn && next.on;
+    changes.turnedOff = wasOn && !next.on;
     return changes;
 }
 
@@ -144,9 +142,9 @@ void EngineManager::applyCurve()
 // that is already running is not restarted.
 void EngineManager::switchEngine (bool on)
 {
-    if (! engine->isRunning() && on)
+    if (!engine->isRunning() && on)
         engine->start();
-    else if (engine->isRunning() && ! on)
+    else if (engine->isRunning() && !on)
         engine->stop();
 }
 
@@ -155,7 +153,7 @@ void EngineManager::publishElapsedTime()
 {
     const auto elapsed = static_cast<float> (engine->getPositionSamples()) / engine->getSampleRate();
 
-    if (! (elapsed >= 0.0f))
+    if (!(elapsed >= 0.0f))
         processor.elapsedSeconds = 0.0f;
     else
         processor.elapsedSeconds = juce::jmin (elapsed, engine->getMaxDurationSeconds());

@@ -30,20 +30,20 @@ public:
 
     std::unique_ptr<SlowdownEngine> engine;
 
-    std::atomic<bool> needsEngine { true };
-    std::atomic<float> sampleRate { 0.0f };
-    std::atomic<int> numChannels { 0 };
-    std::atomic<int> maxSamplesPerBlock { 0 };
-    std::array<std::atomic<float>, numCurveValues> curve {}; // in Model::Curve order
-    std::atomic<bool> isPlatterFalling { false };
-    std::atomic<bool> shouldFadeOut { false };
+    std::atomic<bool> needsEngine{true};
+    std::atomic<float> sampleRate{0.0f};
+    std::atomic<int> numChannels{0};
+    std::atomic<int> maxSamplesPerBlock{0};
+    std::array<std::atomic<float>, numCurveValues> curve{}; // in Model::Curve order
+    std::atomic<bool> isPlatterFalling{false};
+    std::atomic<bool> shouldFadeOut{false};
 
 private:
     struct Snapshot
     {
         bool on = false;
         bool fade = false;
-        std::array<float, numCurveValues> curveValues {};
+        std::array<float, numCurveValues> curveValues{};
         float rate = 0.0f;
         int channels = 0;
         int maxBlock = 0;

@@ -38,7 +38,7 @@ float clampCurveValue (float value) noexcept
 // a nonsensical sample rate can never turn into undefined behaviour.
 int toSampleCount (float value) noexcept
 {
-    if (! (value > 0.0f))
+    if (!(value > 0.0f))
         return 0;
 
     if (value >= 2147483520.0f)
@@ -111,7 +111,7 @@ void SlowdownEngine::setCurve (float newStartPointX, float newStartPointY,
 
 std::array<float, 8> SlowdownEngine::getCurve() const noexcept
 {
-    return { startPointX, startPointY, control1X, control1Y, control2X, control2Y, endPointX, endPointY };
+    return {startPointX, startPointY, control1X, control1Y, control2X, control2Y, endPointX, endPointY};
 }
 
 // The whole ring is not cleared here: that would cost tens of megabytes of writes in the very block
@@ -159,10 +159,10 @@ void SlowdownEngine::process (juce::AudioBuffer<float>& block)
     const auto channels = juce::jmin (block.getNumChannels(), numChannels,
                                       history.getNumChannels(), tail.getNumChannels());
 
-    if (! running && releaseRemaining > 0)
+    if (!running && releaseRemaining > 0)
         playRelease (block, channels, numSamples);
 
-    if (! running || durationSamples < 1 || historyLength < minHistoryLength)
+    if (!running || durationSamples < 1 || historyLength < minHistoryLength)
         return;
 
     const auto ratio = getBlockRate (numSamples);
@@ -261,10 +261,7 @@ void SlowdownEngine::renderPlayback (const juce::AudioBuffer<float>& block, int 
             const auto x2 = x * x;
             const auto x3 = x2 * x;
 
-            output[i] = y0 * (2.0f * x3 - 3.0f * x2 + 1.0f)
-                      + m0 * (x3 - 2.0f * x2 + x)
-                      + y1 * (3.0f * x2 - 2.0f * x3)
-                      + m1 * (x3 - x2);
+            output[i] = y0 * (2.0f * x3 - 3.0f * x2 + 1.0f) + m0 * (x3 - 2.0f * x2 + x) + y1 * (3.0f * x2 - 2.0f * x3) + m1 * (x3 - x2);
 
             if (++w == length)
                 w = 0;
@@ -449,7 +446,7 @@ int SlowdownEngine::computeHistoryLength() const
     const auto span = std::exp2 (maxPitchDropSemitones * oneTwelfth);
     const auto slots = std::ceil (span * ((maxDurationSeconds + 2.0f) * sampleRate));
 
-    if (! (slots >= static_cast<float> (minHistoryLength - 1)))
+    if (!(slots >= static_cast<float> (minHistoryLength - 1)))
         return minHistoryLength;
 
     if (slots >= static_cast<float> (maxHistorySlots))
@@ -460,7 +457,7 @@ int SlowdownEngine::computeHistoryLength() const
 
 void SlowdownEngine::updateDurationSamples()
 {
-    if (! (sampleRate > 1.0f))
+    if (!(sampleRate > 1.0f))
         return;
 
     const auto samples = std::max (endPointX * 0.01f, 0.0001f) * maxDurationSeconds * sampleRate;
@@ -489,7 +486,7 @@ void SlowdownEngine::keepRingPositionsInside (int previousHistoryLength)
     if (readPosition < 0.0)
         readPosition += static_cast<double> (length);
 
-    if (! (readPosition >= 0.0 && readPosition < static_cast<double> (length)))
+    if (!(readPosition >= 0.0 && readPosition < static_cast<double> (length)))
         readPosition = 0.0;
 }
 

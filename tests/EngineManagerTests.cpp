@@ -10,17 +10,17 @@
 
 namespace
 {
-const Model::Curve defaultCurve { 0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f };
+const Model::Curve defaultCurve{0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f};
 
 std::array<float, 8> toArray (const Model::Curve& c)
 {
-    return { c.startPointX, c.startPointY, c.control1X, c.control1Y, c.control2X, c.control2Y, c.endPointX, c.endPointY };
+    return {c.startPointX, c.startPointY, c.control1X, c.control1Y, c.control2X, c.control2Y, c.endPointX, c.endPointY};
 }
 
 Model::Curve withValue (Model::Curve curve, int index, float value)
 {
-    float* values[] = { &curve.startPointX, &curve.startPointY, &curve.control1X, &curve.control1Y,
-                        &curve.control2X, &curve.control2Y, &curve.endPointX, &curve.endPointY };
+    float* values[] = {&curve.startPointX, &curve.startPointY, &curve.control1X, &curve.control1Y,
+                       &curve.control2X, &curve.control2Y, &curve.endPointX, &curve.endPointY};
     *values[index] = value;
     return curve;
 }
@@ -77,7 +77,7 @@ public:
 
     PluginProcessor processor;
     juce::MidiBuffer midi;
-    juce::Random random { 42 };
+    juce::Random random{42};
     juce::AudioBuffer<float> lastInput;
 };
 } // namespace
@@ -86,7 +86,7 @@ TEST_F (EngineManagerTest, FirstPrepareCreatesAnIdleEngineWithTheStoredCurveAndO
 {
     ASSERT_EQ (processor.engineManager->engine, nullptr);
 
-    const Model::Curve curve { 0.0f, 0.0f, 10.0f, 50.0f, 20.0f, 90.0f, 30.0f, 100.0f };
+    const Model::Curve curve{0.0f, 0.0f, 10.0f, 50.0f, 20.0f, 90.0f, 30.0f, 100.0f};
     writeCurve (curve);
     processor.fadeout.shouldFadeOut = false;
 
@@ -164,7 +164,7 @@ TEST_F (EngineManagerTest, ElapsedSecondsGrowsWithThePlatterfallAndStopsAtItsDur
 TEST_F (EngineManagerTest, CurveReachesTheEngineOnlyWhenAValueChanged)
 {
     prepare (44100.0, 512);
-    const Model::Curve marker { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f };
+    const Model::Curve marker{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
 
     auto markEngine = [this, &marker]
     {
@@ -220,13 +220,27 @@ TEST_F (EngineManagerTest, ReprepareOnlyWhenRateChannelsOrLargestBlockChange)
         std::function<void (EngineManagerTest&)> action;
         bool reprepares;
     } cases[] = {
-        { "smaller blocks", [] (EngineManagerTest& t) { t.processNoise (256); t.processNoise (100); }, false },
-        { "same prepareToPlay again", [] (EngineManagerTest& t) { t.prepare (44100.0, 512); t.processNoise (512); }, false },
-        { "larger block", [] (EngineManagerTest& t) { t.processNoise (1024); }, true },
-        { "mono block", [] (EngineManagerTest& t) { t.processNoise (512, 1); }, true },
-        { "new sample rate", [] (EngineManagerTest& t) { t.prepare (48000.0, 512); }, true },
-        { "sample rate off by a fraction", [] (EngineManagerTest& t) { t.processor.setRateAndBufferSizeDetails (44100.5, 512); t.processNoise (512); }, true },
-        { "larger announced block", [] (EngineManagerTest& t) { t.prepare (44100.0, 2048); }, true },
+        {"smaller blocks", [] (EngineManagerTest& t)
+         { t.processNoise (256); t.processNoise (100); },
+         false},
+        {"same prepareToPlay again", [] (EngineManagerTest& t)
+         { t.prepare (44100.0, 512); t.processNoise (512); },
+         false},
+        {"larger block", [] (EngineManagerTest& t)
+         { t.processNoise (1024); },
+         true},
+        {"mono block", [] (EngineManagerTest& t)
+         { t.processNoise (512, 1); },
+         true},
+        {"new sample rate", [] (EngineManagerTest& t)
+         { t.prepare (48000.0, 512); },
+         true},
+        {"sample rate off by a fraction", [] (EngineManagerTest& t)
+         { t.processor.setRateAndBufferSizeDetails (44100.5, 512); t.processNoise (512); },
+         true},
+        {"larger announced block", [] (EngineManagerTest& t)
+         { t.prepare (44100.0, 2048); },
+         true},
     };
 
     for (const auto& c : cases)

@@ -25,18 +25,18 @@
 
 // A sanitizer's runtime owns the allocation functions; ThreadSanitizer also owns the mutex ones.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define PLATTERFALL_PROBE_USES_SANITIZER_HOOKS 1
+#define PLATTERFALL_PROBE_USES_SANITIZER_HOOKS 1
 #endif
 #if defined(__SANITIZE_THREAD__)
- #define PLATTERFALL_PROBE_SKIPS_LOCKS 1
+#define PLATTERFALL_PROBE_SKIPS_LOCKS 1
 #endif
 #if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-  #define PLATTERFALL_PROBE_USES_SANITIZER_HOOKS 1
- #endif
- #if __has_feature(thread_sanitizer)
-  #define PLATTERFALL_PROBE_SKIPS_LOCKS 1
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define PLATTERFALL_PROBE_USES_SANITIZER_HOOKS 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define PLATTERFALL_PROBE_SKIPS_LOCKS 1
+#endif
 #endif
 
 #if PLATTERFALL_PROBE_USES_SANITIZER_HOOKS
@@ -47,9 +47,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (co
 
 namespace
 {
-std::atomic<long> allocations { 0 };
-std::atomic<long> releases { 0 };
-std::atomic<long> locks { 0 };
+std::atomic<long> allocations{0};
+std::atomic<long> releases{0};
+std::atomic<long> locks{0};
 
 // Constant-initialised, so reading it needs no allocation even inside malloc.
 thread_local bool probeActive = false;
@@ -93,14 +93,21 @@ public:
 
     ~ScopedProbe() { probeActive = false; }
 
-    static ProbeCounts counts() { return { allocations.load(), releases.load(), locks.load() }; }
+    static ProbeCounts counts() { return {allocations.load(), releases.load(), locks.load()}; }
 };
 
 #if PLATTERFALL_PROBE_USES_SANITIZER_HOOKS
-void sanitizerMallocHook (const volatile void*, size_t) { noteAllocation(); }
-void sanitizerFreeHook (const volatile void*) { noteRelease(); }
+void sanitizerMallocHook (const volatile void*, size_t)
+{
+    noteAllocation();
+}
 
-const int sanitizerHooksInstalled = __sanitizer_install_malloc_and_free_hooks (sanitizerMallocHook, sanitizerFreeHook);
+void sanitizerFreeHook (const volatile void*)
+{
+    noteRelease();
+}
+
+[[maybe_unused]] const int sanitizerHooksInstalled = __sanitizer_install_malloc_and_free_hooks (sanitizerMallocHook, sanitizerFreeHook);
 #endif
 
 #if PLATTERFALL_PROBE_SKIPS_LOCKS
@@ -110,7 +117,7 @@ constexpr bool locksAreCounted = true;
 #endif
 } // namespace
 
-#if ! PLATTERFALL_PROBE_USES_SANITIZER_HOOKS
+#if !PLATTERFALL_PROBE_USES_SANITIZER_HOOKS
 // glibc's own entry points, which a replacement of the allocation functions may forward to.
 extern "C"
 {
@@ -172,12 +179,12 @@ extern "C"
 }
 #endif
 
-#if ! PLATTERFALL_PROBE_SKIPS_LOCKS
+#if !PLATTERFALL_PROBE_SKIPS_LOCKS
 namespace
 {
 using MutexFunction = int (*) (pthread_mutex_t*);
-std::atomic<MutexFunction> realMutexLock { nullptr };
-std::atomic<MutexFunction> realMutexTryLock { nullptr };
+std::atomic<MutexFunction> realMutexLock{nullptr};
+std::atomic<MutexFunction> realMutexTryLock{nullptr};
 
 MutexFunction resolve (std::atomic<MutexFunction>& slot, const char* name) noexcept
 {
@@ -243,22 +250,21 @@ TEST (RealtimeProbe, SeesAllocationsBuffersAndLocksOnTheProbedThreadOnly)
     }
 
     // Another thread's allocations while this one is probed are not counted.
-    std::atomic<bool> go { false };
-    std::atomic<bool> done { false };
+    std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
     std::thread other ([&go, &done]
                        {
                            while (! go.load())
                                std::this_thread::yield();
 
                            std::vector<int> elsewhere (1000, 2);
-                           done = elsewhere.size() == 1000;
-                       });
+                           done = elsewhere.size() == 1000; });
     long allocationsWhileOtherRan = -1;
     {
         ScopedProbe probe;
         go = true;
 
-        while (! done.load())
+        while (!done.load())
             std::this_thread::yield();
 
         allocationsWhileOtherRan = ScopedProbe::counts().allocations;
@@ -300,7 +306,7 @@ public:
 
     void run (int numBlocks)
     {
-        const int sizes[] = { 512, 256, 100, 512, 37 };
+        const int sizes[] = {512, 256, 100, 512, 37};
 
         for (int i = 0; i < numBlocks; ++i)
             processBlock (sizes[i % 5]);
@@ -316,7 +322,7 @@ public:
 
     PluginProcessor processor;
     juce::MidiBuffer midi;
-    juce::Random random { 17 };
+    juce::Random random{17};
     std::vector<juce::AudioBuffer<float>> blocks = std::vector<juce::AudioBuffer<float>> (3, juce::AudioBuffer<float> (2, 512));
     int blockCounter = 0;
     ProbeCounts total;
@@ -324,9 +330,9 @@ public:
 
 TEST_F (RealtimeAudioThread, WholePlatterfallAllocatesAndLocksNothing)
 {
-    const Model::Curve defaultCurve { 0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f };
-    const Model::Curve stopover { 0.0f, 0.0f, 5.66038f, 28.23834f, 2.42588f, 89.89638f, 5.66038f, 100.0f };
-    const Model::Curve quick { 0.0f, 0.0f, 10.0f, 60.0f, 20.0f, 90.0f, 30.0f, 100.0f };
+    const Model::Curve defaultCurve{0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f};
+    const Model::Curve stopover{0.0f, 0.0f, 5.66038f, 28.23834f, 2.42588f, 89.89638f, 5.66038f, 100.0f};
+    const Model::Curve quick{0.0f, 0.0f, 10.0f, 60.0f, 20.0f, 90.0f, 30.0f, 100.0f};
 
     prepare (44100.0, 512);
     ASSERT_NE (processor.engineManager->engine, nullptr);

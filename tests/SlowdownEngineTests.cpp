@@ -13,9 +13,9 @@ namespace
 {
 using Curve = std::array<float, 8>;
 
-const Curve defaultCurve { 0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f };
-const Curve stopoverCurve { 0.0f, 0.0f, 5.66038f, 28.23834f, 2.42588f, 89.89638f, 5.66038f, 100.0f };
-const Curve fullDropFromTheStart { 0.0f, 100.0f, 33.0f, 100.0f, 66.0f, 100.0f, 100.0f, 100.0f };
+const Curve defaultCurve{0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f};
+const Curve stopoverCurve{0.0f, 0.0f, 5.66038f, 28.23834f, 2.42588f, 89.89638f, 5.66038f, 100.0f};
+const Curve fullDropFromTheStart{0.0f, 100.0f, 33.0f, 100.0f, 66.0f, 100.0f, 100.0f, 100.0f};
 
 void setCurve (SlowdownEngine& engine, const Curve& c)
 {
@@ -34,7 +34,10 @@ std::unique_ptr<SlowdownEngine> makeEngine (float sampleRate, int channels, int 
 // Reproducible noise, a different stream per channel.
 struct Noise
 {
-    explicit Noise (juce::int64 seed) : random (seed) {}
+    explicit Noise (juce::int64 seed)
+        : random (seed)
+    {
+    }
 
     void fill (juce::AudioBuffer<float>& block)
     {
@@ -83,7 +86,7 @@ TEST (SlowdownEngine, HistoryHoldsNinetySixSecondsPlusOneSample)
     {
         float sampleRate;
         int historyLength;
-    } cases[] = { { 44100.0f, 4233601 }, { 48000.0f, 4608001 }, { 96000.0f, 9216001 }, { 192000.0f, 18432001 } };
+    } cases[] = {{44100.0f, 4233601}, {48000.0f, 4608001}, {96000.0f, 9216001}, {192000.0f, 18432001}};
 
     for (const auto& c : cases)
     {
@@ -102,8 +105,7 @@ TEST (SlowdownEngine, DurationFollowsEndPointXAndIgnoresUnusableSampleRates)
     {
         float endPointX;
         int durationSamples;
-    } cases[] = { { 100.0f, 441000 }, { 0.0f, 44 }, { 50.0f, 220500 }, { 5.66038f, 24962 },
-                  { 250.0f, 441000 }, { -3.0f, 44 }, { nan, 44 } };
+    } cases[] = {{100.0f, 441000}, {0.0f, 44}, {50.0f, 220500}, {5.66038f, 24962}, {250.0f, 441000}, {-3.0f, 44}, {nan, 44}};
 
     for (const auto& c : cases)
     {
@@ -117,7 +119,7 @@ TEST (SlowdownEngine, DurationFollowsEndPointXAndIgnoresUnusableSampleRates)
     auto engine = makeEngine (48000.0f, 1, 512, defaultCurve, false);
     ASSERT_EQ (engine->getDurationSamples(), 480000);
 
-    for (const auto rate : { 1.0f, 0.0f, -44100.0f, nan })
+    for (const auto rate : {1.0f, 0.0f, -44100.0f, nan})
     {
         engine->prepare (rate, 1, 512);
         setCurve (*engine, stopoverCurve);
@@ -139,7 +141,7 @@ TEST (SlowdownEngine, DefaultCurveHasTheWorkedRatiosWithBlocksOf512)
     {
         int position;
         float ratio;
-    } cases[] = { { 0, 1.00076f }, { 44100, 1.16266f }, { 220500, 2.85962f }, { 440488, 7.99390f }, { 441000, 8.0f } };
+    } cases[] = {{0, 1.00076f}, {44100, 1.16266f}, {220500, 2.85962f}, {440488, 7.99390f}, {441000, 8.0f}};
 
     for (const auto& c : cases)
     {
@@ -159,7 +161,7 @@ TEST (SlowdownEngine, DefaultCurveHasTheWorkedRatiosWithBlocksOf512)
 
 TEST (SlowdownEngine, SolveCurveTClampsToTheCurve)
 {
-    auto engine = makeEngine (44100.0f, 1, 512, { 10.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 90.0f, 100.0f }, false);
+    auto engine = makeEngine (44100.0f, 1, 512, {10.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 90.0f, 100.0f}, false);
 
     EXPECT_EQ (engine->solveCurveT (-5.0f), 0.0f);
     EXPECT_EQ (engine->solveCurveT (10.0f), 0.0f);
@@ -181,7 +183,7 @@ TEST (SlowdownEngine, CurveValuesAreClampedAndNaNBecomesZero)
     engine.prepare (44100.0f, 2, 512);
     engine.setCurve (nan, -1.0f, 250.0f, nan, inf, -inf, 40.0f, 1.0e9f);
 
-    const Curve expected { 0.0f, 0.0f, 100.0f, 0.0f, 100.0f, 0.0f, 40.0f, 100.0f };
+    const Curve expected{0.0f, 0.0f, 100.0f, 0.0f, 100.0f, 0.0f, 40.0f, 100.0f};
     EXPECT_EQ (engine.getCurve(), expected);
     EXPECT_EQ (engine.getDurationSamples(), 176400);
 
@@ -211,7 +213,7 @@ TEST (SlowdownEngine, CurveValuesAreClampedAndNaNBecomesZero)
 // While the mean ratio is inside the snapping band the read sits exactly on the write.
 TEST (SlowdownEngine, FlatStartPassesTheInputThroughUntouched)
 {
-    auto engine = makeEngine (44100.0f, 2, 512, { 0.0f, 0.0f, 50.0f, 0.0f, 90.0f, 0.0f, 100.0f, 100.0f }, false);
+    auto engine = makeEngine (44100.0f, 2, 512, {0.0f, 0.0f, 50.0f, 0.0f, 90.0f, 0.0f, 100.0f, 100.0f}, false);
     engine->start();
     Noise noise (3);
     int unityBlocks = 0;
@@ -235,7 +237,7 @@ TEST (SlowdownEngine, FlatStartPassesTheInputThroughUntouched)
 
 TEST (SlowdownEngine, OutputIsExactSilenceFromTheEndOfTheCurveOn)
 {
-    for (const auto fadeOut : { false, true })
+    for (const auto fadeOut : {false, true})
     {
         SCOPED_TRACE (fadeOut);
         auto curve = defaultCurve;
@@ -284,11 +286,11 @@ TEST (SlowdownEngine, LevelFadesOverTheWholeRunOrOverItsLastMoments)
         bool fadeOut;
         int blockSize;
     } cases[] = {
-        { "default, fade-out on", defaultCurve, true, 512 },
-        { "default, fade-out off", defaultCurve, false, 512 },
-        { "default, fade-out off, odd blocks", defaultCurve, false, 100 },
-        { "stopover, fade-out off", stopoverCurve, false, 512 },
-        { "stopover, fade-out on", stopoverCurve, true, 333 },
+        {"default, fade-out on", defaultCurve, true, 512},
+        {"default, fade-out off", defaultCurve, false, 512},
+        {"default, fade-out off, odd blocks", defaultCurve, false, 100},
+        {"stopover, fade-out off", stopoverCurve, false, 512},
+        {"stopover, fade-out on", stopoverCurve, true, 333},
     };
 
     for (const auto& c : cases)
@@ -308,20 +310,18 @@ TEST (SlowdownEngine, LevelFadesOverTheWholeRunOrOverItsLastMoments)
             const auto position = engine->getPositionSamples();
 
             // Only once every tap reads recorded samples is the playback exactly the constant.
-            const auto settled = engine->getReadPosition() >= 1.0
-                              && engine->getWriteIndex() - engine->getReadPosition() >= 3.0;
+            const auto settled = engine->getReadPosition() >= 1.0 && engine->getWriteIndex() - engine->getReadPosition() >= 3.0;
 
             juce::AudioBuffer<float> block (1, c.blockSize);
             fillConstant (block, 1.0f);
             engine->process (block);
 
-            if (! settled)
+            if (!settled)
                 continue;
 
             // A block across the start of a short fade ramps from 1 straight to its end value, and
             // the block across the end ramps down to 0 at its own end.
-            const auto straddles = (position < fadeStart && position + c.blockSize > fadeStart)
-                                || position + c.blockSize > duration;
+            const auto straddles = (position < fadeStart && position + c.blockSize > fadeStart) || position + c.blockSize > duration;
             const auto tolerance = straddles ? static_cast<float> (c.blockSize) / static_cast<float> (fadeLength) : 1.0e-4f;
 
             for (int i = 0; i < c.blockSize && position + i < duration; ++i)
@@ -344,7 +344,10 @@ namespace
 // the ring for as many samples as were captured, crossfading to the dry input.
 struct TailModel
 {
-    explicit TailModel (int channels) : ring (static_cast<size_t> (channels), std::vector<float> (2048, 0.0f)) {}
+    explicit TailModel (int channels)
+        : ring (static_cast<size_t> (channels), std::vector<float> (2048, 0.0f))
+    {
+    }
 
     void capture (const juce::AudioBuffer<float>& output)
     {
@@ -384,14 +387,14 @@ TEST (SlowdownEngine, ReleaseCrossfadesFromTheCapturedTailToTheDryInput)
         int runSamples;
         int releaseBlockSize;
     } cases[] = {
-        { "full tail, blocks of 512", 512, 8192, 512 },
-        { "full tail, blocks of 64", 512, 8192, 64 },
-        { "full tail, blocks of 700", 512, 8192, 700 },
-        { "release block longer than the tail", 512, 8192, 5000 },
-        { "fewer than 2048 captured", 256, 768, 100 },
-        { "between 1024 and 2048 captured", 300, 1500, 256 },
-        { "running block longer than the tail", 3000, 9000, 512 },
-        { "a single captured sample", 1, 1, 64 },
+        {"full tail, blocks of 512", 512, 8192, 512},
+        {"full tail, blocks of 64", 512, 8192, 64},
+        {"full tail, blocks of 700", 512, 8192, 700},
+        {"release block longer than the tail", 512, 8192, 5000},
+        {"fewer than 2048 captured", 256, 768, 100},
+        {"between 1024 and 2048 captured", 300, 1500, 256},
+        {"running block longer than the tail", 3000, 9000, 512},
+        {"a single captured sample", 1, 1, 64},
     };
 
     for (const auto& c : cases)
@@ -441,7 +444,7 @@ TEST (SlowdownEngine, ReleaseCrossfadesFromTheCapturedTailToTheDryInput)
 // rate, however far into the ring it is.
 TEST (SlowdownEngine, ReadPositionAdvancesAtTheBlockRateThroughoutThePlatterfall)
 {
-    for (const auto sampleRate : { 44100.0f, 192000.0f })
+    for (const auto sampleRate : {44100.0f, 192000.0f})
     {
         SCOPED_TRACE (sampleRate);
         constexpr int blockSize = 512;
@@ -477,7 +480,7 @@ TEST (SlowdownEngine, SampleRateDropInALongRunKeepsThePositionsInsideTheShorterR
 {
     // A drop of a third of a semitone: the read trails the write only slightly, so after a long run
     // both lie beyond the end of the ring that 44.1 kHz needs.
-    const Curve shallow { 0.0f, 0.0f, 33.0f, 1.0f, 66.0f, 1.0f, 100.0f, 1.0f };
+    const Curve shallow{0.0f, 0.0f, 33.0f, 1.0f, 66.0f, 1.0f, 100.0f, 1.0f};
     constexpr int blockSize = 4096;
     auto engine = makeEngine (96000.0f, 1, blockSize, shallow, false);
     engine->start();
@@ -526,7 +529,7 @@ TEST (SlowdownEngine, StartingOverAnOldRecordingSoundsLikeAClearedHistory)
     auto reference = makeEngine (sampleRate, 2, maxBlock, fullDropFromTheStart, false);
     ASSERT_EQ (engine->getHistoryLength(), 96001);
 
-    const int blockSizes[] = { 512, 100, 7, 301, 64 };
+    const int blockSizes[] = {512, 100, 7, 301, 64};
     int blockCounter = 0;
     Noise noise (13);
 
