@@ -9,3 +9,13 @@ if(PLATTERFALL_SANITIZE)
         add_compile_options(-fno-sanitize-recover=undefined)
     endif()
 endif()
+
+# The fuzz targets share one build with the sanitizer tests: everything gets libFuzzer's coverage
+# hooks here, and only the fuzz executables link its driver (fuzz/CMakeLists.txt).
+if(PLATTERFALL_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "PLATTERFALL_BUILD_FUZZERS needs clang (CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    add_link_options(-fsanitize=fuzzer-no-link)
+endif()

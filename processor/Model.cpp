@@ -1,5 +1,8 @@
 #include "Model.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Model
 {
 namespace
@@ -101,7 +104,15 @@ bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& nam
     if (! tree.isValid() || ! tree.hasProperty (name))
         return false;
 
-    value = static_cast<float> (static_cast<double> (tree.getProperty (name)));
+    // A chunk or preset file may hold "nan", "inf" or a number beyond the float range. Such a value
+    // counts as missing: the framework's number formatting is undefined for NaN on the next save,
+    // and narrowing a double beyond the float range is undefined too.
+    const auto number = static_cast<double> (tree.getProperty (name));
+
+    if (! std::isfinite (number) || std::abs (number) > static_cast<double> (std::numeric_limits<float>::max()))
+        return false;
+
+    value = static_cast<float> (number);
     return true;
 }
 

@@ -76,6 +76,7 @@ bool fromValueTree (const juce::ValueTree& tree, Curve& curve);
 bool fromValueTree (const juce::ValueTree& tree, Fadeout& fadeout);
 bool fromValueTree (const juce::ValueTree& tree, Preset& preset);
 
+// False, leaving the value alone, also when the property is not a finite number in float range.
 bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& name, float& value);
 bool readBoolProperty (const juce::ValueTree& tree, const juce::Identifier& name, std::atomic<bool>& value);
 } // namespace Model

@@ -3,6 +3,7 @@
 #include "EngineManager.h"
 #include "FixedText.h"
 #include "SlowdownEngine.h"
+#include "XmlInput.h"
 
 #include "../editor/PluginProcessorEditor.h"
 
@@ -243,6 +244,10 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Text that the framework's XML reader cannot take safely (see XmlInput) is not applied.
+    if (! XmlInput::chunkTextIsReadable (data, sizeInBytes))
+        return;
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         setStateFromXml (getXmlFromBinary (data, sizeInBytes).get());

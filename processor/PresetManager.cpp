@@ -2,6 +2,7 @@
 
 #include "FixedText.h"
 #include "PublicDocuments.h"
+#include "XmlInput.h"
 
 namespace
 {
@@ -166,9 +167,9 @@ juce::String PresetManager::loadPresetFile (const juce::String& name, juce::Valu
         return "Preset file does not exist: " + path;
 
     // Parsed from its text rather than from the file, so that a shared preset's DTD cannot pull
-    // other files of this machine into the state through external entities.
-    juce::XmlDocument document (file.loadFileAsString());
-    const auto xml = document.getDocumentElement();
+    // other files of this machine into the state through external entities; and only text that the
+    // framework's XML reader can take safely (see XmlInput).
+    const auto xml = XmlInput::parseFile (file);
 
     if (xml == nullptr)
         return "XML parse error in: " + path;

@@ -1,0 +1,206 @@
+#include "XmlInput.h"
+
+#include <cstring>
+
+namespace XmlInput
+{
+namespace
+{
+    constexpr juce::uint32 chunkMagic = 0x21324356;
+    constexpr int chunkHeaderSize = 8;
+
+    struct SequenceForm
+    {
+        juce::uint8 leadMask;
+        juce::uint8 leadValue;
+        std::size_t continuationBytes;
+        juce::uint32 smallestCodePoint;
+    };
+
+    // The lead byte's form decides the length; the smallest code point rules out overlong forms.
+    constexpr SequenceForm sequenceForms[] = {
+        {0xe0, 0xc0, 1, 0x80},
+        {0xf0, 0xe0, 2, 0x800},
+        {0xf8, 0xf0, 3, 0x10000},
+    };
+
+    const SequenceForm* findForm (juce::uint8 lead)
+    {
+        for (const auto& form : sequenceForms)
+            if ((lead & form.leadMask) == form.leadValue)
+                return &form;
+
+        return nullptr;
+    }
+
+    // Surrogates pass: the framework writes them one by one when it reads a UTF-16 file.
+    bool isAllowedCodePoint (juce::uint32 codePoint, const SequenceForm& form)
+    {
+        return codePoint >= form.smallestCodePoint && codePoint <= 0x10ffff;
+    }
+
+    bool startsWithUtf16ByteOrderMark (const juce::MemoryBlock& data)
+    {
+        return data.getSize() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data.getData()) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data.getData()));
+    }
+
+    bool hasProcessingInstructionInsideAnElement (const char* text, std::size_t maxBytes)
+    {
+        auto insideRoot = false;
+
+        for (std::size_t i = 0; i + 1 < maxBytes && text[i] != 0; ++i)
+        {
+            if (text[i] != '<')
+                continue;
+
+            const auto next = text[i + 1];
+
+            if (next == '?' && insideRoot)
+                return true;
+
+            if (next != '?' && next != '!')
+                insideRoot = true;
+        }
+
+        return false;
+    }
+
+    bool startsWith (const char* text, std::size_t length, const char* prefix)
+    {
+        const auto prefixLength = std::strlen (prefix);
+        return length >= prefixLength && juce::String (text, prefixLength).equalsIgnoreCase (prefix);
+    }
+
+    // A document type declaration can define entities, whose text the reader parses again without
+    // any of these checks (and which can expand without limit); no state of ours has one.
+    bool hasDocumentTypeDeclaration (const char* text, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length; ++i)
+            if (text[i] == '<' && (startsWith (text + i, length - i, "<!DOCTYPE") || startsWith (text + i, length - i, "<!ENTITY")))
+                return true;
+
+        return false;
+    }
+
+    // The reader steps one character past a hexadecimal character reference that the text ends in
+    // before its semicolon, which is past the end.
+    bool endsInsideHexCharacterReference (const char* text, std::size_t length)
+    {
+        for (std::size_t i = 0; i + 2 < length; ++i)
+        {
+            if (text[i] != '&' || text[i + 1] != '#' || (text[i + 2] != 'x' && text[i + 2] != 'X'))
+                continue;
+
+            auto end = i + 3;
+
+            while (end < length && end - (i + 3) < 8 && juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[end])) >= 0)
+                ++end;
+
+            if (end == length)
+                return true;
+        }
+
+        return false;
+    }
+
+    std::size_t lengthUpToZero (const char* text, std::size_t maxBytes)
+    {
+        std::size_t length = 0;
+
+        while (length < maxBytes && text[length] != 0)
+            ++length;
+
+        return length;
+    }
+} // namespace
+
+bool isWellFormedUtf8 (const void* text, std::size_t maxBytes)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (text);
+    std::size_t i = 0;
+
+    while (i < maxBytes && bytes[i] != 0)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        const auto* form = findForm (lead);
+
+        if (form == nullptr || maxBytes - i <= form->continuationBytes)
+            return false;
+
+        auto codePoint = static_cast<juce::uint32> (lead & static_cast<juce::uint8> (~form->leadMask));
+
+        for (std::size_t k = 1; k <= form->continuationBytes; ++k)
+        {
+            const auto next = bytes[i + k];
+
+            if ((next & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | static_cast<juce::uint32> (next & 0x3f);
+        }
+
+        if (!isAllowedCodePoint (codePoint, *form))
+            return false;
+
+        i += form->continuationBytes + 1;
+    }
+
+    return true;
+}
+
+bool isReadableXmlText (const void* text, std::size_t maxBytes)
+{
+    const auto* chars = static_cast<const char*> (text);
+    const auto length = lengthUpToZero (chars, maxBytes);
+
+    return isWellFormedUtf8 (chars, length) && !hasProcessingInstructionInsideAnElement (chars, length) && !hasDocumentTypeDeclaration (chars, length) && !endsInsideHexCharacterReference (chars, length);
+}
+
+bool chunkTextIsReadable (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= chunkHeaderSize)
+        return true;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != chunkMagic)
+        return true;
+
+    // The same span that getXmlFromBinary parses: the length field, limited by the data.
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (length <= 0)
+        return true;
+
+    const auto textBytes = juce::jmin (sizeInBytes - chunkHeaderSize, length);
+    return isReadableXmlText (bytes + chunkHeaderSize, static_cast<std::size_t> (textBytes));
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+{
+    // The bytes are checked before the framework turns them into a string: its conversion reads
+    // past the end of the data after a malformed sequence, too.
+    juce::MemoryBlock data;
+
+    if (!file.loadFileAsData (data))
+        return {};
+
+    if (!startsWithUtf16ByteOrderMark (data) && !isWellFormedUtf8 (data.getData(), data.getSize()))
+        return {};
+
+    const auto text = data.toString();
+    const auto* raw = text.toRawUTF8();
+
+    if (!isReadableXmlText (raw, std::strlen (raw)))
+        return {};
+
+    return juce::XmlDocument::parse (text);
+}
+} // namespace XmlInput
