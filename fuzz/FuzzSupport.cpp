@@ -17,6 +17,7 @@ namespace
 
     // Owned for the whole process and never destroyed: the framework's singletons go away in an
     // order of their own at exit, and a processor outliving its message manager would not be sound.
+    juce::ScopedJuceInitialiser_GUI* juceInitialiser = nullptr;
     PluginProcessor* sharedProcessor = nullptr;
 
     void removeHomeFolder()
@@ -86,7 +87,7 @@ void initialise()
     std::atexit (removeHomeFolder);
 
     // Created on this thread, which makes it the message thread for the whole run.
-    new juce::ScopedJuceInitialiser_GUI();
+    juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
 
     sharedProcessor = new PluginProcessor();
     sharedProcessor->getStateInformation (initialChunk);

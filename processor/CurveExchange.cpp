@@ -1,5 +1,8 @@
 #include "CurveExchange.h"
 
+// The audio thread reads writerThread every block; it must not take a lock to do so.
+static_assert (std::atomic<std::thread::id>::is_always_lock_free);
+
 CurveExchange::CurveExchange()
 {
     write (writerCopy);
@@ -7,6 +10,7 @@ CurveExchange::CurveExchange()
 
 void CurveExchange::write (const Model::Curve& curve)
 {
+    writerThread.store (std::this_thread::get_id());
     auto i = writeIndex.load();
 
     while (i == readIndex.load())
@@ -18,6 +22,9 @@ void CurveExchange::write (const Model::Curve& curve)
 
 Model::Curve CurveExchange::read()
 {
+    if (std::this_thread::get_id() == writerThread.load())
+        return slots[(size_t) previousSlot (writeIndex.load())];
+
     // Between taking the newest slot and protecting it, a writer that publishes several curves in
     // a row can come round the ring and start filling that very slot. Only once writeIndex is seen
     // unchanged after the slot is protected can no write to it be under way, so claim again until

@@ -82,21 +82,43 @@ namespace
         return false;
     }
 
-    // The reader steps one character past a hexadecimal character reference that the text ends in
-    // before its semicolon, which is past the end.
-    bool endsInsideHexCharacterReference (const char* text, std::size_t length)
+    bool isNameCharacter (char c)
     {
-        for (std::size_t i = 0; i + 2 < length; ++i)
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == ':' || c == '-' || c == '.';
+    }
+
+    bool isDecimalDigit (char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+    bool isHexDigit (char c)
+    {
+        return juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c)) >= 0;
+    }
+
+    // Every ampersand has to begin a complete reference (&name;, &#digits; or &#xhex;), as the XML
+    // rules ask (we make no exception for comments and CDATA, which our states never hold). The
+    // reader steps past the end of the text after an unfinished hexadecimal reference, and it
+    // parses the text of an unknown entity, up to the next semicolon, as XML again.
+    bool hasIncompleteReference (const char* text, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length; ++i)
         {
-            if (text[i] != '&' || text[i + 1] != '#' || (text[i + 2] != 'x' && text[i + 2] != 'X'))
+            if (text[i] != '&')
                 continue;
 
-            auto end = i + 3;
+            auto j = i + 1;
+            const auto isCharacterReference = j < length && text[j] == '#';
+            const auto isHex = isCharacterReference && j + 1 < length && (text[j + 1] == 'x' || text[j + 1] == 'X');
+            j += isHex ? 2 : (isCharacterReference ? 1 : 0);
 
-            while (end < length && end - (i + 3) < 8 && juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[end])) >= 0)
-                ++end;
+            const auto isPartOfReference = isHex ? isHexDigit : (isCharacterReference ? isDecimalDigit : isNameCharacter);
+            const auto first = j;
 
-            if (end == length)
+            while (j < length && isPartOfReference (text[j]))
+                ++j;
+
+            if (j == first || j >= length || text[j] != ';')
                 return true;
         }
 
@@ -160,7 +182,7 @@ bool isReadableXmlText (const void* text, std::size_t maxBytes)
     const auto* chars = static_cast<const char*> (text);
     const auto length = lengthUpToZero (chars, maxBytes);
 
-    return isWellFormedUtf8 (chars, length) && !hasProcessingInstructionInsideAnElement (chars, length) && !hasDocumentTypeDeclaration (chars, length) && !endsInsideHexCharacterReference (chars, length);
+    return isWellFormedUtf8 (chars, length) && !hasProcessingInstructionInsideAnElement (chars, length) && !hasDocumentTypeDeclaration (chars, length) && !hasIncompleteReference (chars, length);
 }
 
 bool chunkTextIsReadable (const void* data, int sizeInBytes)

@@ -7,10 +7,11 @@
 
 // Guards the framework's XML reader against text from outside (state chunks from a host's project,
 // preset files). The reader walks UTF-8 by trusting each lead byte, so a malformed sequence at the
-// end of the text makes it read past the end of its buffer, and so does a hexadecimal character
-// reference that the text ends in; a processing instruction inside an element, followed by text,
-// makes it loop for ever; and the entities of a document type declaration are parsed again
-// unchecked. Text reaches it only when it has none of these. Any thread; no state.
+// end of the text makes it read past the end of its buffer, and so does an unfinished character
+// reference; it parses the text after an ampersand that begins no known reference as XML again; a
+// processing instruction inside an element, followed by text, makes it loop for ever; and the
+// entities of a document type declaration are parsed again unchecked. Text reaches it only when it
+// has none of these. Any thread; no state.
 namespace XmlInput
 {
 // Complete UTF-8 sequences without overlong forms or code points past U+10FFFF, up to the first
@@ -18,8 +19,8 @@ namespace XmlInput
 bool isWellFormedUtf8 (const void* text, std::size_t maxBytes);
 
 // Well-formed UTF-8; no processing instruction after the root element has begun (the XML
-// declaration and anything else before the root are fine); no document type declaration; and no
-// unfinished hexadecimal character reference at the end. Up to the first zero byte or maxBytes.
+// declaration and anything else before the root are fine); no document type declaration; and
+// every ampersand the start of a complete reference. Up to the first zero byte or maxBytes.
 bool isReadableXmlText (const void* text, std::size_t maxBytes);
 
 // Whether the XML text that the framework's getXmlFromBinary would take from this chunk is

@@ -156,3 +156,36 @@ TEST (Concurrency, StateRestoredFromAHostThreadWhileAudioRunsIsAppliedOnTheMessa
     EXPECT_EQ (p.curveExchange.read().control1X, curveNumbered (42).control1X);
     EXPECT_FALSE (p.fadeout.shouldFadeOut.load());
 }
+
+// The message thread reads the curve too (saving state, the editor, undo). Those reads must not
+// take the protection away from the slot the audio thread is copying: each published curve has
+// eight equal values, so a reader that ever sees two different ones read a slot being filled.
+TEST (Concurrency, MessageThreadReadsLeaveTheAudioThreadsSlotProtected)
+{
+    CurveExchange exchange;
+    std::atomic<bool> done{false};
+    std::atomic<int> tornReads{0};
+
+    std::thread audio ([&]
+                       {
+                           while (! done.load())
+                           {
+                               const auto c = exchange.read();
+
+                               for (auto v : { c.startPointY, c.control1X, c.control1Y, c.control2X, c.control2Y, c.endPointX, c.endPointY })
+                                   if (v != c.startPointX)
+                                       ++tornReads;
+                           } });
+
+    for (int i = 1; i <= 100000; ++i)
+    {
+        const auto v = static_cast<float> (i);
+        exchange.writerCopy = {v, v, v, v, v, v, v, v};
+        exchange.write (exchange.writerCopy);
+        EXPECT_EQ (exchange.read().endPointY, v);
+    }
+
+    done = true;
+    audio.join();
+    EXPECT_EQ (tornReads.load(), 0);
+}

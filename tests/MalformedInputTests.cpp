@@ -59,6 +59,8 @@ const std::string unreadableXml[] = {
     "<PLUGINSTATE version=\"1\"><ParameterState/><InternalState><Curve&#x",
     "<PLUGINSTATE version=\"1\"><ParameterState/><InternalState><CurveTree a=\"&#X1f",
     "<!DOCTYPE p [<!ENTITY e \"<a>&#x\">]><PLUGINSTATE><ParameterState/><InternalState>&e;</InternalState></PLUGINSTATE>",
+    "<PLUGINSTATE><ParameterState/><InternalState>&<CurveTree/><PresetTree a=\"&#x1;\"/></InternalState></PLUGINSTATE>",
+    "<PLUGINSTATE a=\"R&D\"><ParameterState/><InternalState/></PLUGINSTATE>",
 };
 } // namespace
 
@@ -121,7 +123,7 @@ TEST (MalformedInput, ChunksTheXmlReaderCanTakeStillLoad)
     const std::string loadable[] = {
         declaration + stateWithCurveValues ("33.0", "20.0") + std::string (1, '\0') + "\xff<?x?>",
         declaration + "<?app data?>\n<!-- <?x?> -->" + stateWithCurveValues ("33.0", "20.0"),
-        declaration + stateWithCurveValues ("33.0", "20.0") + "<!-- &#x41; &#x -->",
+        declaration + "<!-- &#x41; &lt; &#65; &unknown; -->" + stateWithCurveValues ("33.0", "20.0"),
     };
 
     for (const auto& text : loadable)
