@@ -1,7 +1,10 @@
 #include "Model.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace Model
 {
@@ -34,8 +37,55 @@ namespace
         if (! tree.isValid() || tree.getType() != type || ! tree.hasProperty (Ids::version))
             return false;
 
-        [[maybe_unused]] const int version = tree.getProperty (Ids::version);
+        // The value is not read: the framework's text-to-int conversion is undefined for
+        // "-2147483648", and no version needs it.
         return true;
+    }
+
+    // Properties read from a chunk or preset file are text. The framework's conversions of text to
+    // numbers overflow a signed int on some texts (a long exponent, "-2147483648"), which is
+    // undefined; these give the framework's results for everything else, without that.
+    double toNumber (const juce::var& value)
+    {
+        if (! value.isString())
+            return static_cast<double> (value);
+
+        const auto text = value.toString().trimStart().toStdString();
+        const auto* first = text.data();
+        const auto* last = first + text.size();
+
+        if (first != last && *first == '+')
+            ++first;
+
+        auto number = 0.0;
+        const auto result = std::from_chars (first, last, number);
+
+        // Beyond the double range either way: not a number a curve can hold.
+        if (result.ec == std::errc::result_out_of_range)
+            return std::numeric_limits<double>::quiet_NaN();
+
+        return result.ec == std::errc() ? number : 0.0;
+    }
+
+    bool toBool (const juce::var& value)
+    {
+        if (! value.isString())
+            return static_cast<bool> (value);
+
+        const auto text = value.toString();
+        auto digits = text.getCharPointer().findEndOfWhitespace();
+
+        if (*digits == '-')
+            ++digits;
+
+        // The framework's integer wraps the same way; only whether it is zero matters.
+        juce::uint32 integer = 0;
+
+        for (auto c = digits.getAndAdvance(); c >= '0' && c <= '9'; c = digits.getAndAdvance())
+            integer = integer * 10 + static_cast<juce::uint32> (c - '0');
+
+        const auto trimmed = text.trim();
+        return integer != 0 || trimmed.equalsIgnoreCase ("true") || trimmed.equalsIgnoreCase ("yes");
     }
 } // namespace
 
@@ -107,7 +157,7 @@ bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& nam
     // A chunk or preset file may hold "nan", "inf" or a number beyond the float range. Such a value
     // counts as missing: the framework's number formatting is undefined for NaN on the next save,
     // and narrowing a double beyond the float range is undefined too.
-    const auto number = static_cast<double> (tree.getProperty (name));
+    const auto number = toNumber (tree.getProperty (name));
 
     if (! std::isfinite (number) || std::abs (number) > static_cast<double> (std::numeric_limits<float>::max()))
         return false;
@@ -121,7 +171,7 @@ bool readBoolProperty (const juce::ValueTree& tree, const juce::Identifier& name
     if (! tree.isValid() || ! tree.hasProperty (name))
         return false;
 
-    value.store (static_cast<bool> (tree.getProperty (name)));
+    value.store (toBool (tree.getProperty (name)));
     return true;
 }
 } // namespace Model

@@ -65,10 +65,24 @@ namespace
         return false;
     }
 
+    // Ignoring the case of ASCII letters; the prefix is upper-case ASCII.
     bool startsWith (const char* text, std::size_t length, const char* prefix)
     {
         const auto prefixLength = std::strlen (prefix);
-        return length >= prefixLength && juce::String (text, prefixLength).equalsIgnoreCase (prefix);
+
+        if (length < prefixLength)
+            return false;
+
+        for (std::size_t i = 0; i < prefixLength; ++i)
+        {
+            const auto c = text[i];
+            const auto upper = (c >= 'a' && c <= 'z') ? static_cast<char> (c - 'a' + 'A') : c;
+
+            if (upper != prefix[i])
+                return false;
+        }
+
+        return true;
     }
 
     // A document type declaration can define entities, whose text the reader parses again without

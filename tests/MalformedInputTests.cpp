@@ -59,6 +59,7 @@ const std::string unreadableXml[] = {
     "<PLUGINSTATE version=\"1\"><ParameterState/><InternalState><Curve&#x",
     "<PLUGINSTATE version=\"1\"><ParameterState/><InternalState><CurveTree a=\"&#X1f",
     "<!DOCTYPE p [<!ENTITY e \"<a>&#x\">]><PLUGINSTATE><ParameterState/><InternalState>&e;</InternalState></PLUGINSTATE>",
+    "<!doctype p [<!ENTITY e \"x\">]><PLUGINSTATE><ParameterState/><InternalState>&e;</InternalState></PLUGINSTATE>",
     "<PLUGINSTATE><ParameterState/><InternalState>&<CurveTree/><PresetTree a=\"&#x1;\"/></InternalState></PLUGINSTATE>",
     "<PLUGINSTATE a=\"R&D\"><ParameterState/><InternalState/></PLUGINSTATE>",
 };
@@ -69,7 +70,7 @@ const std::string unreadableXml[] = {
 // undefined for NaN, and the curve editor's drawing.
 TEST (MalformedInput, CurveValuesThatAreNotFiniteFloatsCountAsMissing)
 {
-    for (const auto* bad : {"nan", "-nan", "inf", "-inf", "1e39", "-1e300"})
+    for (const auto* bad : {"nan", "-nan", "inf", "-inf", "1e39", "-1e300", "1e4004444444444", "1e-400"})
     {
         SCOPED_TRACE (bad);
         PluginProcessor processor;
@@ -89,6 +90,31 @@ TEST (MalformedInput, CurveValuesThatAreNotFiniteFloatsCountAsMissing)
         restore (processor, saved);
         EXPECT_EQ (save (processor), saved);
     }
+}
+
+// Texts on which the framework's own conversions to numbers overflow; they read as the framework
+// reads every other text: numbers by their leading digits, flags as true when not zero.
+TEST (MalformedInput, NumbersTheFrameworkCannotConvertReadLikeAnyOther)
+{
+    const std::string state = "<PLUGINSTATE version=\"-2147483648\"><ParameterState version=\"1\"/>"
+                              "<InternalState version=\"-2147483648\">"
+                              "<CurveTree version=\"-2147483648\" startPointX=\" +7.5xyz\" startPointY=\"abc\" control1X=\"1e-4000000000\""
+                              " control1Y=\"4\" control2X=\"5\" control2Y=\"6\" endPointX=\"7\" endPointY=\"8\"/>"
+                              "<FadeoutTree version=\"1\" shouldFadeOut=\"-2147483648\"/>"
+                              "<PresetTree version=\"99999999999999999999\" isPresetDirty=\" Yes \" presetName=\"N\"/>"
+                              "</InternalState></PLUGINSTATE>";
+    PluginProcessor processor;
+    processor.fadeout.shouldFadeOut = false;
+    restore (processor, chunkOf (declaration + state));
+
+    const auto curve = processor.curveExchange.read();
+    EXPECT_EQ (curve.startPointX, 7.5f);
+    EXPECT_EQ (curve.startPointY, 0.0f);
+    EXPECT_EQ (curve.control1X, 0.0f);
+    EXPECT_EQ (curve.control1Y, 0.0f); // the tiny value counts as missing, and so does all after it
+    EXPECT_TRUE (processor.fadeout.shouldFadeOut.load());
+    EXPECT_TRUE (processor.preset.isPresetDirty.load());
+    EXPECT_EQ (processor.preset.presetName, "N");
 }
 
 TEST (MalformedInput, LargestFiniteFloatIsStillACurveValue)
