@@ -53,6 +53,9 @@ default_state = plugin_state(internal_state(DEFAULT_CURVE))
 edited_state = plugin_state(internal_state(VINYL_CURVE, fade="0", dirty="1",
                                            name="Live &amp; &quot;loud&quot; &lt;set&gt; &#233;t&#233;"))
 odd_numbers_state = plugin_state(internal_state(["nan", "-inf", "1e400", "abc", "", "-0.0", "1e-45", "0x10"]))
+overflowing_state = plugin_state(internal_state(["1e4000000000", "-1e-4000000000", " +7.5xyz", "-2147483648",
+                                                 "99999999999999999999", "0", "1", "2"], fade="-2147483648",
+                                                dirty="4294967296", version="-2147483648"))
 version7_state = plugin_state(internal_state(DEFAULT_CURVE, version="7"), version="7")
 no_control2x_state = plugin_state(
     '<InternalState version="1">' + curve_tree(VINYL_CURVE, drop=("control2X",)) + fadeout_tree("1")
@@ -88,6 +91,7 @@ seeds = {
         "edited.chunk": chunk(f"{DECLARATION} {edited_state}"),
         "odd-numbers.chunk": chunk(f"{DECLARATION} {odd_numbers_state}"),
         "version7.chunk": chunk(f"{DECLARATION} {version7_state}"),
+        "overflowing-numbers.chunk": chunk(f"{DECLARATION} {overflowing_state}"),
         "missing-properties.chunk": chunk(f"{DECLARATION} {no_control2x_state}"),
         "no-parameter-state.chunk": chunk(f"{DECLARATION} {no_parameter_state}"),
         "truncated.chunk": chunk(f"{DECLARATION} {default_state}")[:120],
@@ -103,6 +107,7 @@ seeds = {
         "edited.xml": edited_state.encode(),
         "internal-only.xml": internal_state(VINYL_CURVE, fade="0").encode(),
         "odd-numbers.xml": odd_numbers_state.encode(),
+        "overflowing-numbers.xml": overflowing_state.encode(),
         "missing-properties.xml": no_control2x_state.encode(),
         "empty-children.xml": b'<PLUGINSTATE><ParameterState/><InternalState><CurveTree/><FadeoutTree/><PresetTree/></InternalState></PLUGINSTATE>',
         "unclosed.xml": default_state.encode()[:90],
