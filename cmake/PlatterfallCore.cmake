@@ -60,8 +60,6 @@ endif()
 set_source_files_properties(${platterfall_core_sources} PROPERTIES COMPILE_OPTIONS "${PLATTERFALL_WARNING_FLAGS}")
 
 target_compile_definitions(platterfall_core
-    PUBLIC
-        JUCE_STANDALONE_APPLICATION=0
     INTERFACE
         $<TARGET_PROPERTY:platterfall_core,COMPILE_DEFINITIONS>)
 
