@@ -226,6 +226,21 @@ void SlowdownEngine::playRelease (juce::AudioBuffer<float>& block, int numChanne
     }
 }
 
+namespace
+{
+// One sample on: the write moves by one slot, the read by the block's playback rate, both round the ring.
+inline void advanceRingPositions (int& write, double& read, double step, int length) noexcept
+{
+    if (++write == length)
+        write = 0;
+
+    read += step;
+
+    if (read >= length)
+        read -= length;
+}
+} // namespace
+
 // Each sample is recorded before it is read, so at rate 1 the output is the input without delay;
 // below 1 the read falls further behind and never overtakes the write.
 void SlowdownEngine::renderPlayback (const juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, float inc)
@@ -263,13 +278,7 @@ void SlowdownEngine::renderPlayback (const juce::AudioBuffer<float>& block, int 
 
             output[i] = y0 * (2.0f * x3 - 3.0f * x2 + 1.0f) + m0 * (x3 - 2.0f * x2 + x) + y1 * (3.0f * x2 - 2.0f * x3) + m1 * (x3 - x2);
 
-            if (++w == length)
-                w = 0;
-
-            r += step;
-
-            if (r >= length)
-                r -= length;
+            advanceRingPositions (w, r, step, length);
         }
 
         endWriteIndex = w;
@@ -279,15 +288,7 @@ void SlowdownEngine::renderPlayback (const juce::AudioBuffer<float>& block, int 
     if (numChannelsToUse == 0)
     {
         for (int i = 0; i < numSamples; ++i)
-        {
-            if (++endWriteIndex == length)
-                endWriteIndex = 0;
-
-            endReadPosition += step;
-
-            if (endReadPosition >= length)
-                endReadPosition -= length;
-        }
+            advanceRingPositions (endWriteIndex, endReadPosition, step, length);
     }
 
     writeIndex = endWriteIndex;
