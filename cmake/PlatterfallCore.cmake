@@ -29,6 +29,8 @@ file(GLOB platterfall_core_sources CONFIGURE_DEPENDS
 
 add_library(platterfall_core STATIC ${platterfall_core_sources})
 
+add_subdirectory("${CMAKE_SOURCE_DIR}/resources" "${CMAKE_BINARY_DIR}/resources")
+
 set(platterfall_juce_modules
     juce::juce_core
     juce::juce_events
@@ -45,6 +47,7 @@ target_link_libraries(platterfall_core
         ${platterfall_juce_modules}
     PUBLIC
         platterfall_juce_config
+        platterfall_resources
         juce::juce_recommended_config_flags)
 
 # The framework links libcurl and, in Debian's package, the system libpng and libjpeg only into
