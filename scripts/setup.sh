@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build needs, idempotently: Debian packages with apt-get, then Debian's
-# JUCE 8.0.6 source package unpacked into .cache/. Safe to run again; it only does what is missing.
+# JUCE 8.0.6 source package unpacked into .cache/, then the typefaces fetched with npm and converted
+# to TTF in .cache/fonts/. Safe to run again; it only does what is missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -11,6 +12,7 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  npm woff2
   clang libclang-rt-14-dev
 )
 
@@ -28,3 +30,4 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 "$root/scripts/fetch-juce.sh"
+"$root/scripts/fetch-fonts.sh"

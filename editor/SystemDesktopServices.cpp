@@ -1,0 +1,63 @@
+#include "SystemDesktopServices.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+SystemDesktopServices* instance = nullptr;
+}
+
+SystemDesktopServices& SystemDesktopServices::getInstance()
+{
+    if (instance == nullptr)
+        instance = new SystemDesktopServices();
+
+    return *instance;
+}
+
+SystemDesktopServices::~SystemDesktopServices()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+bool SystemDesktopServices::launchWebAddress (const juce::String& address)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return startOpener (address);
+#else
+    return juce::URL (address).launchInDefaultBrowser();
+#endif
+}
+
+bool SystemDesktopServices::launchFolder (const juce::File& folder)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return startOpener (folder.getFullPathName());
+#else
+    folder.revealToUser();
+    return true;
+#endif
+}
+
+void SystemDesktopServices::putOnClipboard (const juce::String& text)
+{
+    juce::SystemClipboard::copyTextToClipboard (text);
+}
+
+bool SystemDesktopServices::startOpener (const juce::String& argument)
+{
+    // Launchers usually hand over to the browser and end at once; those that have ended are
+    // reaped here so none is left behind as a zombie.
+    openers.erase (std::remove_if (openers.begin(), openers.end(), [] (const auto& opener)
+                                   { return !opener->isRunning(); }),
+                   openers.end());
+
+    auto opener = std::make_unique<juce::ChildProcess>();
+
+    if (!opener->start (juce::StringArray{"xdg-open", argument}, 0))
+        return false;
+
+    openers.push_back (std::move (opener));
+    return true;
+}
