@@ -12,9 +12,13 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  npm woff2
+  woff2
   clang libclang-rt-14-dev
 )
+
+# Machines that already carry a Node.js of their own (with its npm) keep it: Debian's npm package
+# conflicts with such an install.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
