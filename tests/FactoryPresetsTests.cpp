@@ -50,7 +50,7 @@ struct TemporaryRoot
 {
     ~TemporaryRoot() { folder.deleteRecursively(); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                             .getNonexistentChildFile ("platterfall-factory", "", false);
 };
 

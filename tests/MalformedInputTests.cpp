@@ -162,7 +162,7 @@ TEST (MalformedInput, ChunksTheXmlReaderCanTakeStillLoad)
 
 TEST (MalformedInput, PresetFileThatTheXmlReaderCannotTakeIsAParseError)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    const auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                           .getNonexistentChildFile ("platterfall-malformed", "", false);
     {
         PresetManager presets (root, ".pfpreset");

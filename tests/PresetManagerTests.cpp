@@ -35,7 +35,7 @@ struct TemporaryFolder
         folder.deleteRecursively();
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                             .getNonexistentChildFile ("platterfall-presets", "", false);
 };
 
