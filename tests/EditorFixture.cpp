@@ -110,7 +110,7 @@ bool EditorFixture::showOnDesktop()
     if (editor == nullptr)
         return false;
 
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->addToDesktop (0);
     editor->setVisible (true);
     return true;
 }
