@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#endif
+
 namespace
 {
 // Every test process gets a fresh home of its own, so settings files and preset folders never
@@ -12,8 +16,7 @@ namespace
 juce::File makeTemporaryHome()
 {
     auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("platterfall-tests-" + juce::String (juce::Time::currentTimeMillis()) + "-"
-                                   + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
+                    .getChildFile ("platterfall-tests-" + juce::String (juce::Time::currentTimeMillis()) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
     home.createDirectory();
 
     const auto path = home.getFullPathName();
@@ -23,12 +26,29 @@ juce::File makeTemporaryHome()
     setenv ("XDG_DOCUMENTS_DIR", home.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
     return home;
 }
+
+// The framework gives its windows the window-manager protocols only through atoms that it expects
+// to exist already, which a bare virtual display without a window manager lacks: the first window
+// a test opens there would die of an X error. A desktop session always has them. The connection
+// stays open while the tests run: a virtual display forgets its atoms when its last client leaves.
+void prepareDisplay()
+{
+#if JUCE_LINUX
+    static auto* display = XOpenDisplay (nullptr);
+
+    if (display != nullptr)
+        for (const auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+                                 "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+            XInternAtom (display, name, False);
+#endif
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const auto home = makeTemporaryHome();
     testing::InitGoogleTest (&argc, argv);
+    prepareDisplay();
 
     int result = 0;
     {

@@ -1,0 +1,116 @@
+#include "EditorFixture.h"
+
+#include "TestHelpers.h"
+
+#include "processor/FixedText.h"
+#include "processor/PresetManager.h"
+#include "processor/SettingsManager.h"
+
+namespace
+{
+// Counts its own ticks; started after a section's timer of the same period, its second tick comes
+// only after that timer's next one.
+class TickProbe : private juce::Timer
+{
+public:
+    explicit TickProbe (int periodMs) { startTimer (periodMs); }
+    ~TickProbe() override { stopTimer(); }
+
+    int count = 0;
+
+private:
+    void timerCallback() override { ++count; }
+};
+
+constexpr int sectionTimerPeriodMs = 16;
+constexpr int tickTimeoutMs = 5000;
+} // namespace
+
+EditorFixture::EditorFixture()
+{
+    removeUserFiles();
+    processor = std::make_unique<PluginProcessor>();
+}
+
+EditorFixture::~EditorFixture()
+{
+    closeEditor();
+    processor.reset();
+    removeUserFiles();
+}
+
+void EditorFixture::removeUserFiles()
+{
+    SettingsManager::createOptions().getDefaultFile().deleteFile();
+    getPresetRootFolder().deleteRecursively();
+}
+
+PluginProcessorEditor& EditorFixture::openEditor()
+{
+    closeEditor();
+    ownedEditor.reset (processor->createEditorIfNeeded());
+    editor = dynamic_cast<PluginProcessorEditor*> (ownedEditor.get());
+    EXPECT_NE (editor, nullptr);
+    return *editor;
+}
+
+void EditorFixture::closeEditor()
+{
+    editor = nullptr;
+    ownedEditor.reset();
+}
+
+void EditorFixture::tick (int ticks)
+{
+    for (int i = 0; i < ticks; ++i)
+    {
+        TickProbe probe{sectionTimerPeriodMs};
+        EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&probe]
+                                                       { return probe.count >= 2; },
+                                                       tickTimeoutMs));
+    }
+}
+
+void EditorFixture::finishStartUp()
+{
+    EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([this]
+                                                   { return !processor->isStartingUp.load(); },
+                                                   tickTimeoutMs));
+}
+
+void EditorFixture::storeScale (const juce::String& text)
+{
+    const auto key = FixedText::get (FixedText::Id::uiScaleKey);
+
+    if (text.isNotEmpty())
+    {
+        SettingsManager().setValue (key, text);
+        return;
+    }
+
+    juce::PropertiesFile file{SettingsManager::createOptions()};
+    file.removeValue (key);
+    EXPECT_TRUE (file.save());
+}
+
+juce::String EditorFixture::readStoredScale()
+{
+    return SettingsManager().getValue (FixedText::get (FixedText::Id::uiScaleKey));
+}
+
+bool EditorFixture::showOnDesktop()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        []
+        { GTEST_SKIP() << "needs a display (run under xvfb-run)"; }();
+        return false;
+    }
+
+    if (editor == nullptr)
+        return false;
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    return true;
+}

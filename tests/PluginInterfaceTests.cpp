@@ -1,0 +1,163 @@
+#include "EditorFixture.h"
+
+#include "ads/AdComponent.h"
+#include "editor/Infobar.h"
+#include "editor/PluginInterface.h"
+#include "editor/RealtimeScreen.h"
+#include "editor/SplashComponent.h"
+
+namespace
+{
+class PluginInterfaceTest : public EditorFixture
+{
+protected:
+    PluginInterface& interface() const { return *editor->pluginInterface; }
+
+    // What the user sees: the visible children, bottom first.
+    juce::String visibleStack() const
+    {
+        juce::StringArray names;
+
+        for (auto* child : interface().getChildren())
+            if (child->isVisible())
+                names.add (child->getName());
+
+        return names.joinIntoString (" < ");
+    }
+
+    juce::Rectangle<int> areaInWindow (juce::Component& child) const
+    {
+        return editor->getLocalArea (&child, child.getLocalBounds());
+    }
+};
+
+struct OverlayCase
+{
+    bool startingUp;
+    bool adShowing;
+    const char* visibleStack;
+};
+
+const OverlayCase overlayCases[] = {
+    {false, false, "Infobar < RealtimeScreen"},
+    {true, false, "SplashComponent"},
+    {false, true, "SplashComponent < AdComponent"},
+    {true, true, "SplashComponent < AdComponent"},
+    {false, false, "Infobar < RealtimeScreen"},
+};
+} // namespace
+
+TEST_F (PluginInterfaceTest, OverlaysFollowTheStartUpAndAdvertisementFlagsAtTheNextTick)
+{
+    finishStartUp();
+    openEditor();
+
+    // A new window shows the splash picture until its first tick, however long ago start-up ended.
+    EXPECT_EQ (visibleStack(), "SplashComponent");
+    EXPECT_NE (interface().splashComponent->splashDrawable, nullptr);
+
+    for (const auto& c : overlayCases)
+    {
+        SCOPED_TRACE (juce::String ("starting up ") + (c.startingUp ? "yes" : "no") + ", ad " + (c.adShowing ? "yes" : "no"));
+        processor->isStartingUp = c.startingUp;
+        processor->isAdShowing = c.adShowing;
+        tick();
+        EXPECT_EQ (visibleStack(), c.visibleStack);
+    }
+}
+
+TEST_F (PluginInterfaceTest, SplashStaysUntilTheProcessorHasStartedUp)
+{
+    openEditor();
+    ASSERT_TRUE (processor->isStartingUp.load());
+    tick();
+    EXPECT_EQ (visibleStack(), "SplashComponent");
+
+    finishStartUp();
+    tick();
+    EXPECT_EQ (visibleStack(), "Infobar < RealtimeScreen");
+}
+
+TEST_F (PluginInterfaceTest, AdvertisementCallbacksShowAndHideThePanelWithinATick)
+{
+    finishStartUp();
+    openEditor();
+    tick();
+
+    interface().adComponent->onAdShown();
+    EXPECT_TRUE (processor->isAdShowing.load());
+    tick();
+    EXPECT_EQ (visibleStack(), "SplashComponent < AdComponent");
+
+    interface().adComponent->onAdClosed();
+    EXPECT_FALSE (processor->isAdShowing.load());
+    tick();
+    EXPECT_EQ (visibleStack(), "Infobar < RealtimeScreen");
+}
+
+TEST_F (PluginInterfaceTest, ACallbackArrivingAfterTheWindowClosedDoesNothing)
+{
+    openEditor();
+    const auto shown = interface().adComponent->onAdShown;
+    closeEditor();
+
+    shown();
+    EXPECT_FALSE (processor->isAdShowing.load());
+}
+
+TEST_F (PluginInterfaceTest, SectionsFillTheWindowAtTheStoredScaleFromTheFirstTick)
+{
+    storeScale ("1.5");
+    openEditor();
+    tick();
+
+    EXPECT_EQ (areaInWindow (*interface().splashComponent), juce::Rectangle<int> (0, 0, 1113, 669));
+    EXPECT_EQ (areaInWindow (*interface().adComponent), juce::Rectangle<int> (0, 0, 1113, 669));
+    EXPECT_EQ (areaInWindow (*interface().realtimeScreen), juce::Rectangle<int> (0, 0, 1113, 626));
+    EXPECT_EQ (areaInWindow (*interface().infobar), juce::Rectangle<int> (0, 625, 1113, 43));
+
+    // A scale chosen while the window is open reaches the sections at the next tick.
+    editor->scalingManager.setScale (1.0f);
+    editor->resizeToScale();
+    tick();
+    EXPECT_EQ (areaInWindow (*interface().splashComponent), editor->getLocalBounds());
+}
+
+TEST (SplashComponent, DrawsItsPictureUpAndLeftOfItsOriginOnWhite)
+{
+    SplashComponent splash;
+    splash.setBounds (0, 0, 40, 30);
+
+    auto marker = std::make_unique<juce::DrawableRectangle>();
+    marker->setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (20.0f, 10.0f, 4.0f, 4.0f)));
+    marker->setFill (juce::Colours::red);
+    splash.splashDrawable = std::move (marker);
+
+    const auto image = splash.createComponentSnapshot (splash.getLocalBounds(), true, 1.0f);
+
+    EXPECT_EQ (image.getPixelAt (4, 5), juce::Colours::red);
+    EXPECT_EQ (image.getPixelAt (7, 8), juce::Colours::red);
+    EXPECT_EQ (image.getPixelAt (3, 5), juce::Colours::white);
+    EXPECT_EQ (image.getPixelAt (4, 4), juce::Colours::white);
+    EXPECT_EQ (image.getPixelAt (20, 10), juce::Colours::white);
+}
+
+TEST_F (EditorFixture, OpeningAndClosingAHundredTimesLeavesNothingBehind)
+{
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    auto onDesktop = true;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        openEditor();
+        onDesktop = onDesktop && showOnDesktop();
+
+        if (i % 10 == 0)
+            tick();
+
+        closeEditor();
+    }
+
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+}
