@@ -29,6 +29,22 @@ file(GLOB platterfall_core_sources CONFIGURE_DEPENDS
 
 add_library(platterfall_core STATIC ${platterfall_core_sources})
 
+if(PLATTERFALL_BUILD_TESTS)
+    set(platterfall_ad_service_address "${PLATTERFALL_TEST_AD_SERVICE_ADDRESS}")
+    if(NOT platterfall_ad_service_address MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?$")
+        message(FATAL_ERROR "PLATTERFALL_TEST_AD_SERVICE_ADDRESS must be an http address of this machine's "
+                            "loopback interface, e.g. http://127.0.0.1:9")
+    endif()
+else()
+    set(platterfall_ad_service_address "${PLATTERFALL_AD_SERVICE_ADDRESS}")
+endif()
+message(STATUS "Advertisement service: ${platterfall_ad_service_address}")
+
+# Only the fixed-text table reads the address, so changing it recompiles one file.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/AdServiceAddress.h.in"
+               "${CMAKE_BINARY_DIR}/generated/AdServiceAddress.h" @ONLY)
+target_include_directories(platterfall_core PRIVATE "${CMAKE_BINARY_DIR}/generated")
+
 add_subdirectory("${CMAKE_SOURCE_DIR}/resources" "${CMAKE_BINARY_DIR}/resources")
 
 set(platterfall_juce_modules

@@ -1,5 +1,7 @@
 #include "FixedText.h"
 
+#include "AdServiceAddress.h"
+
 #include <array>
 #include <cstdint>
 
@@ -26,7 +28,7 @@ namespace
 
     struct Enciphered
     {
-        std::array<std::uint8_t, maxTextLength> bytes {};
+        std::array<std::uint8_t, maxTextLength> bytes{};
         std::size_t length = 0;
         int index = -1;
     };
@@ -52,7 +54,7 @@ namespace
 
 #define PLATTERFALL_FIXED_TEXT(id, text) encipher (text, static_cast<int> (Id::id))
 
-    constexpr std::array<Enciphered, 19> table {
+    constexpr std::array<Enciphered, 19> table{
         PLATTERFALL_FIXED_TEXT (settingsFolderName, "Orvantic DSP"),
         PLATTERFALL_FIXED_TEXT (settingsFileSuffix, ".settings"),
         PLATTERFALL_FIXED_TEXT (macOSLibrarySubFolder, "Application Support"),
@@ -65,8 +67,8 @@ namespace
         PLATTERFALL_FIXED_TEXT (presetRootFolderName, "Orvantic DSP"),
         PLATTERFALL_FIXED_TEXT (presetProductFolderName, "Brenvik Platterfall"),
         PLATTERFALL_FIXED_TEXT (presetFileExtension, ".pfpreset"),
-        PLATTERFALL_FIXED_TEXT (adEndpoint, "https://api.orvanticdsp.com/v1/ads/current"),
-        PLATTERFALL_FIXED_TEXT (viewRegistrationEndpoint, "https://api.orvanticdsp.com/v1/ads/view"),
+        PLATTERFALL_FIXED_TEXT (adEndpoint, PLATTERFALL_AD_SERVICE_ADDRESS "/v1/ads/current"),
+        PLATTERFALL_FIXED_TEXT (viewRegistrationEndpoint, PLATTERFALL_AD_SERVICE_ADDRESS "/v1/ads/view"),
         PLATTERFALL_FIXED_TEXT (productFieldName, "product"),
         PLATTERFALL_FIXED_TEXT (instanceFieldName, "instance"),
         PLATTERFALL_FIXED_TEXT (adFieldName, "ad_public_id"),
@@ -94,7 +96,7 @@ juce::String get (Id id)
     jassert (index >= 0 && index < static_cast<int> (table.size()));
     const auto& entry = table[static_cast<std::size_t> (index)];
 
-    char plain[maxTextLength + 1] {};
+    char plain[maxTextLength + 1]{};
     auto state = seedFor (index);
 
     for (std::size_t i = 0; i < entry.length; ++i)

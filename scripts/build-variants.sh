@@ -6,7 +6,9 @@
 #   thread    clang, ThreadSanitizer on everything
 configure_build() {
   local kind="$1" dir="$2"
-  local common=(-S "$root" -B "$dir" -G Ninja -DPLATTERFALL_BUILD_TESTS=ON)
+  # Tests open editors, whose advertisement client must only ever reach this machine.
+  local common=(-S "$root" -B "$dir" -G Ninja -DPLATTERFALL_BUILD_TESTS=ON
+                -DPLATTERFALL_TEST_AD_SERVICE_ADDRESS=http://127.0.0.1:9)
   local clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
   case "$kind" in

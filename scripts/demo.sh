@@ -9,7 +9,9 @@ build="${PLATTERFALL_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Without the tests, the module carries the advertisement service's real address, as a user gets it;
+# the demo only renders audio and never opens the editor.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLATTERFALL_BUILD_TESTS=OFF
 cmake --build "$build" --target BrenvikPlatterfall_VST3 platterfall-host
 
 host="$build/tools/platterfall-host"

@@ -1,0 +1,172 @@
+#include "AdManager.h"
+
+#include "JsonNesting.h"
+#include "WebAddressPolicy.h"
+#include "processor/FixedText.h"
+
+#include <exception>
+
+AdManager::~AdManager()
+{
+    stopThreads();
+}
+
+template <typename Result>
+std::function<void (Result)> AdManager::makeResultCallback (void (AdManager::*handler) (const Result&))
+{
+    return [safeThis = juce::Component::SafePointer<AdManager> (this), handler] (Result result)
+    {
+        juce::MessageManager::callAsync ([safeThis, handler, result]
+                                         {
+                                             if (auto* manager = safeThis.getComponent())
+                                                 (manager->*handler) (result); });
+    };
+}
+
+juce::String AdManager::instanceIdentifier() const
+{
+    return settingsManager.getValue (FixedText::get (FixedText::Id::instanceIdKey));
+}
+
+// An endpoint that is not https (loopback hosts excepted) is never contacted: the request is then
+// treated as failed.
+juce::String AdManager::endpoint (bool viewRegistration) const
+{
+    juce::String address;
+
+    if (serviceAddresses.has_value())
+        address = viewRegistration ? serviceAddresses->viewRegistration : serviceAddresses->advertisement;
+    else
+        address = FixedText::get (viewRegistration ? FixedText::Id::viewRegistrationEndpoint : FixedText::Id::adEndpoint);
+
+    return WebAddressPolicy::isServiceEndpoint (address) ? address : juce::String();
+}
+
+void AdManager::fetchAdvertisement()
+{
+    if (adFetcher != nullptr && adFetcher->isThreadRunning())
+        return;
+
+    try
+    {
+        const auto instanceId = instanceIdentifier();
+        const auto productId = FixedText::get (FixedText::Id::productIdentifier);
+        const auto address = endpoint (false);
+
+        if (instanceId.isEmpty() || productId.isEmpty() || address.isEmpty())
+            return;
+
+        adReply = makeResultCallback<juce::String> (&AdManager::handleAdvertisementReply);
+
+        const WebRequestHelper::Parameters parameters{
+            {FixedText::get (FixedText::Id::productFieldName), productId},
+            {FixedText::get (FixedText::Id::instanceFieldName), instanceId},
+        };
+
+        adFetcher = std::make_unique<AsyncWebFetcher> (juce::URL (address), parameters, adReply, FixedText::get (FixedText::Id::adRequestKind));
+        adFetcher->startThread();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void AdManager::handleAdvertisementReply (const juce::String& reply)
+{
+    if (adFetcher != nullptr && adFetcher->isThreadRunning())
+        adFetcher->stopThread (5000);
+
+    if (!JsonNesting::isWithin (reply, maxReplyDepth))
+        return;
+
+    const auto parsed = juce::JSON::parse (reply);
+    const auto* object = parsed.getDynamicObject();
+
+    if (parsed.isVoid() || object == nullptr || object->getProperties().isEmpty())
+        return;
+
+    const auto read = [object] (const char* key)
+    { return object->getProperty (key).toString(); };
+
+    adPublicId = read ("ad_public_id");
+    adCopy = read ("ad_copy");
+    adCopyHighlighted = read ("ad_copy_highlighted");
+    imageUrl = read ("image_url");
+    linkUrl = read ("link_url");
+    linkButtonText = read ("link_button_text");
+
+    fetchImageFromUrl();
+}
+
+void AdManager::fetchImageFromUrl()
+{
+    try
+    {
+        imageReady = makeResultCallback<juce::Image> (&AdManager::handleImageReady);
+        imageFetcher = std::make_unique<AsyncImageFetcher> (juce::URL (imageUrl), imageReady);
+        imageFetcher->startThread();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void AdManager::handleImageReady (const juce::Image& image)
+{
+    if (imageFetcher != nullptr && imageFetcher->isThreadRunning())
+        imageFetcher->stopThread (5000);
+
+    adImage = image;
+
+    if (onAdReady)
+        onAdReady();
+}
+
+void AdManager::registerAdView()
+{
+    try
+    {
+        const auto instanceId = instanceIdentifier();
+        const auto address = endpoint (true);
+
+        if (instanceId.isEmpty() || adPublicId.isEmpty() || address.isEmpty())
+            return;
+
+        viewReply = makeResultCallback<juce::String> (&AdManager::handleViewReply);
+
+        const WebRequestHelper::Parameters parameters{
+            {FixedText::get (FixedText::Id::adFieldName), adPublicId},
+            {FixedText::get (FixedText::Id::instanceFieldName), instanceId},
+        };
+
+        viewFetcher = std::make_unique<AsyncWebFetcher> (juce::URL (address), parameters, viewReply, FixedText::get (FixedText::Id::postRequestKind));
+        viewFetcher->startThread();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void AdManager::handleViewReply (const juce::String&)
+{
+    if (viewFetcher != nullptr && viewFetcher->isThreadRunning())
+        viewFetcher->stopThread (5000);
+}
+
+void AdManager::stopThreads()
+{
+    if (adFetcher != nullptr)
+        adFetcher->cancelRequest();
+    if (viewFetcher != nullptr)
+        viewFetcher->cancelRequest();
+    if (imageFetcher != nullptr)
+        imageFetcher->cancelRequest();
+
+    for (auto* thread : std::initializer_list<juce::Thread*>{adFetcher.get(), viewFetcher.get(), imageFetcher.get()})
+        if (thread != nullptr)
+            thread->waitForThreadToExit (5000);
+
+    adFetcher.reset();
+    viewFetcher.reset();
+    imageFetcher.reset();
+}

@@ -1,0 +1,37 @@
+#include "AsyncWebFetcher.h"
+
+AsyncWebFetcher::AsyncWebFetcher (const juce::URL& urlToFetch,
+                                  const WebRequestHelper::Parameters& requestParameters,
+                                  std::function<void (const juce::String&)> resultCallback,
+                                  const juce::String& method)
+    : juce::Thread ("Background Web Fetcher Thread", 0)
+    , url (urlToFetch)
+    , parameters (requestParameters)
+    , onResult (std::move (resultCallback))
+    , requestMethod (method)
+{
+}
+
+AsyncWebFetcher::~AsyncWebFetcher()
+{
+    cancelRequest();
+    stopThread (-1);
+}
+
+void AsyncWebFetcher::cancelRequest()
+{
+    signalThreadShouldExit();
+    webRequest.cancel();
+}
+
+void AsyncWebFetcher::run()
+{
+    const auto text = webRequest.performRequest (url, parameters, requestMethod);
+
+    // The posted call holds copies only, so it stays valid after this object is gone.
+    if (!threadShouldExit() && onResult)
+        juce::MessageManager::callAsync ([callback = onResult, text]
+                                         {
+                                             if (callback)
+                                                 callback (text); });
+}
