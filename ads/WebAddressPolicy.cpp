@@ -1,63 +1,22 @@
 #include "WebAddressPolicy.h"
 
+#include "editor/DesktopServices.h"
+
 namespace WebAddressPolicy
 {
 namespace
 {
-    struct Parts
+    // The host of an address that already passed isWebAddress, in lower case.
+    juce::String hostOf (const juce::String& address)
     {
-        juce::String scheme;
-        juce::String host;
-    };
-
-    bool isHostCharacter (juce::juce_wchar c)
-    {
-        return (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c)) || c == '.' || c == '-' || c == '_';
-    }
-
-    bool isValidHost (const juce::String& host)
-    {
-        if (host.isEmpty())
-            return false;
-
-        if (host.startsWithChar ('['))
-            return host.endsWithChar (']') && host.length() > 2 && host.substring (1, host.length() - 1).containsOnly ("0123456789abcdefABCDEF:.");
-
-        for (auto c : host)
-            if (!isHostCharacter (c))
-                return false;
-
-        return true;
-    }
-
-    // Splits "scheme://[user@]host[:port][/...]" into its scheme and host; an address of any
-    // other shape gives an empty scheme.
-    Parts split (const juce::String& address)
-    {
-        const auto schemeEnd = address.indexOf ("://");
-
-        if (schemeEnd <= 0)
-            return {};
-
-        const auto rest = address.substring (schemeEnd + 3);
-        auto authority = rest.upToFirstOccurrenceOf ("/", false, false)
-                             .upToFirstOccurrenceOf ("?", false, false)
-                             .upToFirstOccurrenceOf ("#", false, false);
-        authority = authority.fromLastOccurrenceOf ("@", false, false);
-
-        auto host = authority;
+        auto authority = address.fromFirstOccurrenceOf ("://", false, false);
+        const auto end = authority.indexOfAnyOf ("/?#");
+        authority = authority.substring (0, end < 0 ? authority.length() : end).fromLastOccurrenceOf ("@", false, false);
 
         if (authority.startsWithChar ('['))
-            host = authority.upToFirstOccurrenceOf ("]", true, false);
-        else if (authority.containsChar (':'))
-            host = authority.upToFirstOccurrenceOf (":", false, false);
+            return authority.upToFirstOccurrenceOf ("]", true, false);
 
-        const auto port = authority.substring (host.length());
-
-        if (port.isNotEmpty() && !(port.startsWithChar (':') && port.length() > 1 && port.substring (1).containsOnly ("0123456789")))
-            return {};
-
-        return {address.substring (0, schemeEnd).toLowerCase(), host.toLowerCase()};
+        return authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
     }
 
     bool isLoopbackHost (const juce::String& host)
@@ -77,37 +36,15 @@ namespace
 
         return true;
     }
-
-    bool hasUnsafeCharacter (const juce::String& address)
-    {
-        for (auto c : address)
-            if (c <= ' ' || c == 0x7f || (c >= 0x80 && c <= 0x9f) || c == '"' || c == '\'' || c == '`' || c == '\\' || juce::CharacterFunctions::isWhitespace (c))
-                return true;
-
-        return false;
-    }
 } // namespace
 
 bool isWebAddress (const juce::String& address)
 {
-    if (hasUnsafeCharacter (address))
-        return false;
-
-    const auto parts = split (address);
-    return (parts.scheme == "http" || parts.scheme == "https") && isValidHost (parts.host);
+    return DesktopServices::isSafeWebAddress (address);
 }
 
 bool isServiceEndpoint (const juce::String& address)
 {
-    if (!isWebAddress (address))
-        return false;
-
-    const auto parts = split (address);
-    return parts.scheme == "https" || isLoopbackHost (parts.host);
-}
-
-bool isOpenableLink (const juce::String& address)
-{
-    return isWebAddress (address);
+    return isWebAddress (address) && (address.startsWithIgnoreCase ("https://") || isLoopbackHost (hostOf (address)));
 }
 } // namespace WebAddressPolicy
