@@ -1,3 +1,4 @@
+#include "ads/WebAddressPolicy.h"
 #include "processor/FixedText.h"
 #include "processor/SettingsManager.h"
 
@@ -77,6 +78,13 @@ TEST (FixedText, DecodesReadableTexts)
     EXPECT_EQ (FixedText::get (FixedText::Id::versionText), "2.0.2");
     EXPECT_TRUE (FixedText::get (FixedText::Id::presetFileExtension).startsWithChar ('.'));
 
-    for (const auto id : { FixedText::Id::adEndpoint, FixedText::Id::viewRegistrationEndpoint, FixedText::Id::manualAddress })
-        EXPECT_TRUE (FixedText::get (id).startsWith ("https://"));
+    EXPECT_TRUE (FixedText::get (FixedText::Id::manualAddress).startsWith ("https://"));
+
+    // A build with tests opens editors here, so its advertisement service is on this machine:
+    // plain http is a service endpoint only on a loopback host.
+    for (const auto id : { FixedText::Id::adEndpoint, FixedText::Id::viewRegistrationEndpoint })
+    {
+        EXPECT_TRUE (FixedText::get (id).startsWith ("http://")) << FixedText::get (id);
+        EXPECT_TRUE (WebAddressPolicy::isServiceEndpoint (FixedText::get (id))) << FixedText::get (id);
+    }
 }
