@@ -1,3 +1,4 @@
+#include "ComponentTestTools.h"
 #include "editor/SvgButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,11 +39,6 @@ std::unique_ptr<SvgButton> makeButton (const juce::Drawable& picture, bool disab
     return button;
 }
 
-juce::MouseEvent mouseEventFor (juce::Component& component)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return {source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false};
-}
 } // namespace
 
 TEST (SvgButton, SizeIsThePicturePlusPaddingTruncated)
@@ -151,10 +147,10 @@ TEST (SvgButton, CallbacksRunOnlyWhenEnabled)
         SCOPED_TRACE (disabled ? "disabled" : "enabled");
         EXPECT_EQ (button->isEnabled(), !disabled);
 
-        button->mouseEnter (mouseEventFor (*button));
+        button->mouseEnter (syntheticMouseEvent (*button));
         EXPECT_EQ (button->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor), !disabled);
         button->clicked();
-        button->mouseExit (mouseEventFor (*button));
+        button->mouseExit (syntheticMouseEvent (*button));
         EXPECT_TRUE (button->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
 
         const auto expected = disabled ? 0 : 1;
@@ -179,4 +175,30 @@ TEST (SvgButton, ClickCallbackMayDeleteTheButton)
     button->clicked();
     EXPECT_EQ (button, nullptr);
     EXPECT_EQ (enters, 0);
+}
+
+// Needs a desktop window and a pointer: a click while the mouse stays over the button runs the
+// hover callback again, so a hint that the click replaced comes back.
+TEST (SvgButton, ClickWhileOverRunsTheHoverCallbackAgain)
+{
+    Counters counters;
+    const auto picture = makePicture (103, 21);
+    const auto button = makeButton (*picture, false, counters);
+    button->setTopLeftPosition (0, 0);
+    button->addToDesktop (0);
+    button->setVisible (true);
+
+    const auto centre = button->getScreenBounds().getCentre();
+    ASSERT_TRUE (movePointerTo (centre));
+    ASSERT_TRUE (button->isMouseOver (true));
+    EXPECT_EQ (counters.enters, 1);
+
+    button->clicked();
+    EXPECT_EQ (counters.clicks, 1);
+    EXPECT_EQ (counters.enters, 2);
+
+    juce::Desktop::setMousePosition (centre + juce::Point<int> (400, 400));
+    EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return counters.exits == 1; }));
+    button->removeFromDesktop();
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TestHelpers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Finds a component by its name anywhere below the given parent, as a user finds a control by
+// what it is rather than by where the code keeps it.
+template <typename ComponentType = juce::Component>
+ComponentType* findComponentNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getName() == name)
+            if (auto* found = dynamic_cast<ComponentType*> (child))
+                return found;
+
+        if (auto* found = findComponentNamed<ComponentType> (*child, name))
+            return found;
+    }
+
+    return nullptr;
+}
+
+// A mouse event on the component for calling its handlers directly, without a desktop window.
+inline juce::MouseEvent syntheticMouseEvent (juce::Component& component)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, {}, now, 1, false};
+}
+
+// Moves the real pointer (a window under Xvfb) and waits until the framework has delivered the
+// move, so that the component under it has had its enter and the one it left its exit. A window
+// that is still being mapped misses a single warp, so the pointer is nudged until it arrives.
+inline bool movePointerTo (juce::Point<int> screenPosition)
+{
+    int attempt = 0;
+    return TestHelpers::runMessageLoopUntil ([screenPosition, &attempt]
+                                             {
+        auto& desktop = juce::Desktop::getInstance();
+        const auto* under = desktop.getMainMouseSource().getComponentUnderMouse();
+
+        if (under != nullptr && under == desktop.findComponentAt (screenPosition))
+            return true;
+
+        juce::Desktop::setMousePosition (screenPosition + juce::Point<int> (attempt++ % 2, 0));
+        return false; });
+}

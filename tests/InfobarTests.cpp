@@ -1,0 +1,174 @@
+#include "ComponentTestTools.h"
+#include "EditorFixture.h"
+#include "RecordingDesktopServices.h"
+
+#include "editor/Infobar.h"
+#include "editor/PluginInterface.h"
+#include "editor/SvgButton.h"
+#include "processor/FixedText.h"
+
+namespace
+{
+class InfobarTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        finishStartUp();
+        openEditor();
+        tick();
+    }
+
+    Infobar& bar() const { return *editor->pluginInterface->infobar; }
+
+    SvgButton& button (const char* name) const
+    {
+        auto* found = findComponentNamed<SvgButton> (bar(), name);
+        EXPECT_NE (found, nullptr) << name;
+        return *found;
+    }
+
+    static juce::String defaultText() { return FixedText::get (FixedText::Id::defaultInfobarText); }
+};
+
+// Restores the framework's modifier state, which a test sets to stand for keys held down.
+struct ScopedModifiers
+{
+    explicit ScopedModifiers (juce::ModifierKeys held) { juce::ModifierKeys::currentModifiers = held; }
+    ~ScopedModifiers() { juce::ModifierKeys::currentModifiers = {}; }
+};
+} // namespace
+
+TEST_F (InfobarTest, ButtonsSitAtTheBarsEdges)
+{
+    EXPECT_EQ (bar().getBounds(), juce::Rectangle<int> (0, 417, 742, 28));
+    EXPECT_EQ (button ("VersionText").getBounds(), juce::Rectangle<int> (17, 5, 33, 23));
+    EXPECT_EQ (button ("BrenvikText").getBounds(), juce::Rectangle<int> (666, 7, 59, 16));
+}
+
+TEST_F (InfobarTest, ShowsTheEditorsHintOrTheDefaultText)
+{
+    EXPECT_EQ (bar().getDisplayedText(), defaultText());
+
+    editor->setInfoText ("A hint.");
+    EXPECT_EQ (bar().getDisplayedText(), defaultText());
+    tick();
+    EXPECT_EQ (bar().getDisplayedText(), "A hint.");
+
+    editor->clearInfoText();
+    tick();
+    EXPECT_EQ (bar().getDisplayedText(), defaultText());
+}
+
+// The version label tells the next joke whenever the pointer enters it, and again after every
+// click while the pointer stays on it; leaving brings the default text back.
+TEST_F (InfobarTest, JokesFollowHoverAndClicksInOrder)
+{
+    if (!showOnDesktop())
+        return;
+
+    auto& version = button ("VersionText");
+    const auto over = version.getScreenBounds().getCentre();
+    const auto away = bar().getScreenBounds().getCentre();
+    ASSERT_TRUE (movePointerTo (away));
+
+    const auto joke = [] (int index)
+    { return juce::String (Infobar::jokes[static_cast<size_t> (index)]); };
+    enum class Event
+    {
+        enter,
+        leave,
+        click
+    };
+    struct Step
+    {
+        Event event;
+        juce::String shown;
+    };
+    std::vector<Step> steps{
+        {Event::enter, joke (0)},
+        {Event::leave, defaultText()},
+        {Event::enter, joke (1)},
+        {Event::click, joke (2)},
+        {Event::click, joke (3)},
+        {Event::leave, defaultText()},
+    };
+    for (int index = 4; index < Infobar::numJokes; ++index)
+        steps.insert (steps.end(), {{Event::enter, joke (index)}, {Event::leave, defaultText()}});
+    steps.push_back ({Event::enter, joke (0)});
+
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE ("step " + std::to_string (i));
+
+        if (steps[i].event == Event::click)
+            version.clicked();
+        else
+            ASSERT_TRUE (movePointerTo (steps[i].event == Event::enter ? over : away));
+
+        tick();
+        EXPECT_EQ (bar().getDisplayedText(), steps[i].shown);
+    }
+}
+
+TEST_F (InfobarTest, LogoHintStaysThroughItsClicks)
+{
+    RecordingDesktopServices recorder;
+    ScopedModifiers shift (juce::ModifierKeys::shiftModifier);
+    auto& logo = button ("BrenvikText");
+
+    logo.mouseEnter (syntheticMouseEvent (logo));
+    EXPECT_EQ (editor->infoText, "View plugin settings.");
+    logo.clicked();
+    EXPECT_EQ (editor->infoText, "View plugin settings.");
+    logo.mouseExit (syntheticMouseEvent (logo));
+    EXPECT_EQ (editor->infoText, "");
+}
+
+// Shift-click copies the report and opens nothing; a plain click opens the real menu.
+TEST_F (InfobarTest, ShiftClickCopiesTheReportAndAPlainClickOpensTheMenu)
+{
+    if (!showOnDesktop())
+        return;
+
+    auto& logo = button ("BrenvikText");
+    ASSERT_TRUE (movePointerTo (logo.getScreenBounds().getCentre()));
+
+    {
+        RecordingDesktopServices recorder;
+        ScopedModifiers shift (juce::ModifierKeys::shiftModifier);
+        logo.clicked();
+        TestHelpers::runMessageLoopFor (100);
+
+        ASSERT_EQ (recorder.clipboardTexts.size(), 1);
+        EXPECT_TRUE (recorder.clipboardTexts[0].contains (FixedText::get (FixedText::Id::versionText)));
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    }
+
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    logo.clicked();
+    EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([windowsBefore]
+                                                   { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }));
+
+    // It opens at the pointer: one of its horizontal edges lies on the pointer's height.
+    auto* menuWindow = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+    ASSERT_NE (menuWindow, nullptr);
+    const auto pointerY = juce::Desktop::getMousePosition().y;
+    const auto menuArea = menuWindow->getScreenBounds();
+    EXPECT_LE (juce::jmin (std::abs (menuArea.getY() - pointerY), std::abs (menuArea.getBottom() - pointerY)), 8) << menuArea.toString();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    TestHelpers::runMessageLoopFor (50);
+}
+
+TEST_F (InfobarTest, ShiftedKeysStopAtTheBar)
+{
+    const std::pair<juce::KeyPress, bool> keys[] = {
+        {juce::KeyPress ('a', juce::ModifierKeys::shiftModifier, 'A'), true},
+        {juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' '), true},
+        {juce::KeyPress ('a'), false},
+        {juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0), false},
+    };
+
+    for (const auto& [key, consumed] : keys)
+        EXPECT_EQ (bar().keyPressed (key, &bar()), consumed) << key.getTextDescription();
+}
