@@ -196,7 +196,11 @@ TEST_F (SettingsMenuTest, ItemsChosenAfterTheMenuIsGoneDoNothing)
     menu.reset();
 
     for (const auto* text : {"View Licence Agreement", "Save Preset", "Disable Fadeout", "Scale-up Plugin Dimensions"})
-        findItem (built, text)->action();
+    {
+        const auto* item = findItem (built, text);
+        ASSERT_NE (item, nullptr) << text;
+        item->action();
+    }
 
     EXPECT_FALSE (processor->copyrightDialogRequested.load());
     EXPECT_FALSE (processor->savePresetDialogRequested.load());
