@@ -147,7 +147,7 @@ TopSection::Layout TopSection::computeLayout (int width, juce::Rectangle<int> ar
     const auto w = static_cast<float> (width);
     const auto arrowWidth = arrowSize.getWidth();
     const auto arrowHeight = arrowSize.getHeight();
-    const auto arrowY = static_cast<int> ((static_cast<float> (height) - static_cast<float> (arrowHeight)) * 0.5f);
+    const auto arrowY = static_cast<int> ((static_cast<float> (PluginProcessorEditor::topSectionHeight) - static_cast<float> (arrowHeight)) * 0.5f);
     const auto leftX = static_cast<int> (w * 0.5f - static_cast<float> (arrowDistanceFromCentre) - static_cast<float> (arrowWidth));
     const auto rightX = static_cast<int> (w * 0.5f + static_cast<float> (arrowDistanceFromCentre));
     const auto stripX = leftX + arrowWidth + nameStripGap;
@@ -155,7 +155,7 @@ TopSection::Layout TopSection::computeLayout (int width, juce::Rectangle<int> ar
     Layout layout;
     layout.leftArrow = {leftX, arrowY, arrowWidth, arrowHeight};
     layout.rightArrow = {rightX, arrowY, arrowWidth, arrowHeight};
-    layout.nameStrip = {stripX, 0, rightX - stripX - nameStripGap, height};
+    layout.nameStrip = {stripX, 0, rightX - stripX - nameStripGap, PluginProcessorEditor::topSectionHeight};
     layout.startButton = {width - startButtonRightMargin - startSize.getWidth() - 1, startButtonTop, startSize.getWidth(), startSize.getHeight()};
     return layout;
 }

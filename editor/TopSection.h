@@ -36,7 +36,6 @@ public:
     // The preset name as of the last tick, as it is drawn.
     juce::String getShownPresetName() const { return presetNameText (lastPresetName, lastPresetDirty); }
 
-    static constexpr int height = 31;
     static constexpr int timerIntervalMs = 16;
 
 private:

@@ -13,7 +13,7 @@ protected:
     {
         openEditor();
         top = std::make_unique<TopSection> (*editor);
-        top->setBounds (0, 0, PluginProcessorEditor::baseWidth, TopSection::height);
+        top->setBounds (0, 0, PluginProcessorEditor::baseWidth, PluginProcessorEditor::topSectionHeight);
     }
 
     void TearDown() override { top.reset(); }
