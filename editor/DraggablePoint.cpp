@@ -3,6 +3,8 @@
 #include "CurveComponent.h"
 #include "CurveGeometry.h"
 
+#include <utility>
+
 DraggablePoint::DraggablePoint (Kind k, int i, int r)
     : kind (k)
     , index (i)
