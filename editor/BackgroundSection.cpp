@@ -7,6 +7,7 @@
 BackgroundSection::BackgroundSection (PluginProcessorEditor& e)
     : editor (e)
 {
+    setName ("BackgroundSection");
     setOpaque (false);
 
     backgroundDrawable = juce::Drawable::createFromImageData (BinaryData::plugin_background_svg, BinaryData::plugin_background_svgSize);

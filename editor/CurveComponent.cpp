@@ -15,6 +15,7 @@ constexpr float curveThickness = 3.0f;
 CurveComponent::CurveComponent (PluginProcessorEditor& e)
     : editor (e)
 {
+    setName ("CurveComponent");
     setInterceptsMouseClicks (true, true);
 
     using Kind = DraggablePoint::Kind;

@@ -51,6 +51,8 @@ bool isPlainSpace (const juce::KeyPress& key)
 RealtimeScreen::RealtimeScreen (PluginProcessorEditor& e)
     : editor (e)
 {
+    setName ("RealtimeScreen");
+
     backgroundSection = std::make_unique<BackgroundSection> (editor);
     addAndMakeVisible (*backgroundSection);
 
@@ -95,8 +97,8 @@ void RealtimeScreen::resized()
     const auto h = getHeight();
 
     backgroundSection->setBounds (0, 0, w, h);
-    topSection->setBounds (0, 0, w, topSectionHeight);
-    curveComponent->setBounds (0, topSectionHeight, w, h - topSectionHeight);
+    topSection->setBounds (0, 0, w, PluginProcessorEditor::topSectionHeight);
+    curveComponent->setBounds (0, PluginProcessorEditor::topSectionHeight, w, h - PluginProcessorEditor::topSectionHeight);
 }
 
 void RealtimeScreen::refresh()

@@ -35,7 +35,6 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    static constexpr int topSectionHeight = 31;
     static constexpr int pollIntervalMs = 16;
 
 private:

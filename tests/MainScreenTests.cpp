@@ -129,6 +129,25 @@ TEST_F (MainScreenTest, FileDropsAreRefused)
     EXPECT_FALSE (screen->isInterestedInFileDrag ({"/tmp/some.wav"}));
 }
 
+namespace
+{
+// A focusable spot in the window that notices when the whole window loses the keyboard focus,
+// which another window on a shared display can cause at any moment.
+class FocusSpot : public juce::Component
+{
+public:
+    FocusSpot() { setWantsKeyboardFocus (true); }
+
+    void focusLost (FocusChangeType) override
+    {
+        if (getCurrentlyFocusedComponent() == nullptr)
+            windowLostFocus = true;
+    }
+
+    bool windowLostFocus = false;
+};
+} // namespace
+
 TEST_F (MainScreenTest, ScreenTakesTheFocusBackWhenTheStateChanges)
 {
     if (!showOnDesktop())
@@ -137,20 +156,32 @@ TEST_F (MainScreenTest, ScreenTakesTheFocusBackWhenTheStateChanges)
     finishStartUp();
     tick();
 
-    // Something else in the window takes the focus, then a preset load moves the counter.
-    juce::Component elsewhere;
-    elsewhere.setWantsKeyboardFocus (true);
+    FocusSpot elsewhere;
     editor->addAndMakeVisible (elsewhere);
     elsewhere.setBounds (0, 0, 10, 10);
-    elsewhere.grabKeyboardFocus();
-    ASSERT_TRUE (elsewhere.hasKeyboardFocus (false));
 
-    ++processor->stateChangeCounter;
-    tick();
+    // Something else in the window has the focus when a preset load moves the counter. An attempt
+    // during which the window itself lost the focus proves nothing and is made again.
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        elsewhere.windowLostFocus = false;
+        elsewhere.grabKeyboardFocus();
+        tick();
 
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    ASSERT_NE (focused, nullptr);
-    EXPECT_NE (dynamic_cast<RealtimeScreen*> (focused), nullptr);
+        if (!elsewhere.hasKeyboardFocus (false))
+            continue;
+
+        ++processor->stateChangeCounter;
+        tick();
+
+        if (elsewhere.windowLostFocus)
+            continue;
+
+        EXPECT_NE (dynamic_cast<RealtimeScreen*> (juce::Component::getCurrentlyFocusedComponent()), nullptr);
+        return;
+    }
+
+    GTEST_SKIP() << "the window never kept the keyboard focus long enough";
 }
 
 namespace
