@@ -1,5 +1,6 @@
 #include "Model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -42,6 +43,52 @@ namespace
         return true;
     }
 
+    // For a number text that is out of the double range: whether it is so close to zero that it
+    // underflowed, rather than so far from it that it overflowed. Its decimal exponent, taken from
+    // the position of the first significant digit and the exponent part, decides.
+    bool isTooSmallForADouble (const char* first, const char* last)
+    {
+        auto p = first;
+
+        if (p != last && *p == '-')
+            ++p;
+
+        long long integerDigits = 0;
+        long long zerosAfterPoint = 0;
+        auto seenSignificant = false;
+        auto afterPoint = false;
+
+        for (; p != last && ((*p >= '0' && *p <= '9') || *p == '.'); ++p)
+        {
+            if (*p == '.')
+                afterPoint = true;
+            else if (*p != '0')
+                seenSignificant = true;
+
+            if (*p != '.' && seenSignificant && ! afterPoint)
+                ++integerDigits;
+            else if (*p == '0' && ! seenSignificant && afterPoint)
+                ++zerosAfterPoint;
+        }
+
+        const auto magnitude = integerDigits > 0 ? integerDigits : -zerosAfterPoint;
+
+        long long exponent = 0;
+        auto negative = false;
+
+        if (p != last && (*p == 'e' || *p == 'E'))
+        {
+            ++p;
+            negative = p != last && *p == '-';
+            p += (p != last && (*p == '-' || *p == '+')) ? 1 : 0;
+
+            for (; p != last && *p >= '0' && *p <= '9'; ++p)
+                exponent = std::min (exponent * 10 + (*p - '0'), 1000000000LL);
+        }
+
+        return magnitude + (negative ? -exponent : exponent) < 0;
+    }
+
     // Properties read from a chunk or preset file are text. The framework's conversions of text to
     // numbers overflow a signed int on some texts (a long exponent, "-2147483648"), which is
     // undefined; these give the framework's results for everything else, without that.
@@ -60,9 +107,10 @@ namespace
         auto number = 0.0;
         const auto result = std::from_chars (first, last, number);
 
-        // Beyond the double range either way: not a number a curve can hold.
+        // Too small for a double reads as 0, as the framework reads it; too large is not a number
+        // a curve can hold.
         if (result.ec == std::errc::result_out_of_range)
-            return std::numeric_limits<double>::quiet_NaN();
+            return isTooSmallForADouble (first, result.ptr) ? 0.0 : std::numeric_limits<double>::quiet_NaN();
 
         return result.ec == std::errc() ? number : 0.0;
     }

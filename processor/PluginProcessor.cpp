@@ -128,10 +128,14 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         numChannels = buffer.getNumChannels();
 
     if (buffer.getNumSamples() != currentSamplesInBlock.load())
-    {
         currentSamplesInBlock = buffer.getNumSamples();
-        maxSamplesPerBlock = juce::jmax (prepareSamplesPerBlock.load(), currentSamplesInBlock.load());
-    }
+
+    // The engine is re-prepared on this thread whenever this grows, which clears its history: only
+    // a block that needs more room than the engine has may do that. A shorter block keeps the room
+    // until the next prepareToPlay, or a host that alternates block sizes would silence a running
+    // platterfall at every block.
+    if (buffer.getNumSamples() > maxSamplesPerBlock.load())
+        maxSamplesPerBlock = buffer.getNumSamples();
 
     engineManager->update();
     engineManager->engine->process (buffer);
@@ -208,7 +212,10 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml()
 void PluginProcessor::writeStateInto (juce::MemoryBlock& destination)
 {
     if (auto xml = createStateXml())
+    {
         copyXmlToBinary (*xml, destination);
+        std::atomic_store (&lastChunk, std::shared_ptr<const juce::MemoryBlock> (std::make_shared<juce::MemoryBlock> (destination)));
+    }
 }
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -228,29 +235,34 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto done = std::make_shared<juce::WaitableEvent>();
     auto token = lifetimeToken;
 
-    juce::MessageManager::callAsync ([token, block, done]
-                                     {
-                                         if (token->processor != nullptr)
-                                             token->processor->writeStateInto (*block);
+    const auto posted = juce::MessageManager::callAsync ([token, block, done]
+                                                         {
+                                                             if (token->processor != nullptr)
+                                                                 token->processor->writeStateInto (*block);
 
-                                         done->signal();
-                                     });
+                                                             done->signal();
+                                                         });
 
-    // A host that holds the message thread while it saves would otherwise hang here for good;
-    // after the timeout the host gets no data, as it does from a save that finds no state.
-    if (done->wait (stateSaveTimeoutMs))
+    if (posted && done->wait (stateSaveTimeoutMs))
+    {
         destData = std::move (*block);
+        return;
+    }
+
+    // A host that holds the message thread while it saves (or one that has none running) would
+    // otherwise hang here for good, or save its project without our state. The last chunk made on
+    // the message thread is the state as it was then; empty only when none was ever made.
+    if (const auto last = std::atomic_load (&lastChunk))
+        destData = *last;
+    else
+        destData.reset();
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Text that the framework's XML reader cannot take safely (see XmlInput) is not applied.
-    if (! XmlInput::chunkTextIsReadable (data, sizeInBytes))
-        return;
-
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        setStateFromXml (getXmlFromBinary (data, sizeInBytes).get());
+        applyStateChunk (data, sizeInBytes);
         return;
     }
 
@@ -264,8 +276,16 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     juce::MessageManager::callAsync ([token, bytes]
                                      {
                                          if (auto* processor = token->processor)
-                                             processor->setStateFromXml (getXmlFromBinary (bytes->data(), static_cast<int> (bytes->size())).get());
+                                             processor->applyStateChunk (bytes->data(), static_cast<int> (bytes->size()));
                                      });
+}
+
+// The chunk comes from a host's project, which anybody may have edited: it is read with a parser
+// made for such text, never with the framework's XML reader (see XmlInput).
+void PluginProcessor::applyStateChunk (const void* data, int sizeInBytes)
+{
+    if (const auto tree = XmlInput::parseChunk (data, sizeInBytes); tree.isValid())
+        applyPluginStateTree (tree);
 }
 
 void PluginProcessor::setStateFromXml (const juce::XmlElement* xml)

@@ -54,8 +54,9 @@ public:
     void applyPluginStateTree (const juce::ValueTree& tree);
     void applyInternalState (const juce::ValueTree& internalState);
 
-    // How long a save handed to the message thread may wait before the host gets no data.
-    static constexpr int stateSaveTimeoutMs = 3000;
+    // How long a save handed to the message thread may wait before the host gets the last chunk
+    // made on the message thread instead. Set before the host's threads run.
+    int stateSaveTimeoutMs = 3000;
 
     std::atomic<bool> isInitialised { false };
     std::atomic<bool> isStartingUp { false };
@@ -90,8 +91,14 @@ private:
     void ensureInstanceIdentifier();
     void timerCallback() override;
     void writeStateInto (juce::MemoryBlock& destination);
+    void applyStateChunk (const void* data, int sizeInBytes);
 
     std::shared_ptr<LifetimeToken> lifetimeToken;
+
+    // The last chunk made on the message thread, for a save that cannot wait for it; written on
+    // the message thread and read on the saving thread, both through the atomic shared_ptr
+    // functions.
+    std::shared_ptr<const juce::MemoryBlock> lastChunk;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

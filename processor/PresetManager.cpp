@@ -166,18 +166,12 @@ juce::String PresetManager::loadPresetFile (const juce::String& name, juce::Valu
     if (! file.existsAsFile())
         return "Preset file does not exist: " + path;
 
-    // Parsed from its text rather than from the file, so that a shared preset's DTD cannot pull
-    // other files of this machine into the state through external entities; and only text that the
-    // framework's XML reader can take safely (see XmlInput).
-    const auto xml = XmlInput::parseFile (file);
-
-    if (xml == nullptr)
-        return "XML parse error in: " + path;
-
-    const auto loaded = juce::ValueTree::fromXml (*xml);
+    // Preset files travel between machines and get edited by hand: read with a parser made for
+    // such text, which also never loads other files through a document type declaration.
+    const auto loaded = XmlInput::parseFile (file);
 
     if (! loaded.isValid())
-        return "File does not contain a valid ValueTree: " + path;
+        return "XML parse error in: " + path;
 
     tree = loaded;
     return {};

@@ -2,6 +2,7 @@
 
 #include "processor/EngineManager.h"
 #include "processor/FixedText.h"
+#include "processor/SlowdownEngine.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST (PluginProcessor, StartUpPhaseEndsAfterOneTimerTick)
     EXPECT_TRUE (p.isStartingUp.load());
 }
 
-TEST (PluginProcessor, MaxBlockSizeFollowsTheLargerOfAnnouncedAndActual)
+TEST (PluginProcessor, MaxBlockSizeGrowsWithLongerBlocksAndShrinksOnlyAtPrepare)
 {
     PluginProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 256);
@@ -85,10 +86,12 @@ TEST (PluginProcessor, MaxBlockSizeFollowsTheLargerOfAnnouncedAndActual)
 
     EXPECT_EQ (p.maxSamplesPerBlock.load(), 512);
 
+    // A shorter block never takes room from the engine: that would re-prepare it and clear its
+    // history in the middle of a platterfall.
     for (const auto& step : { Step { 1024, { 256, 1024, 1024 } },
-                              Step { 128, { 256, 128, 256 } },
-                              Step { 256, { 256, 256, 256 } },
-                              Step { 300, { 256, 300, 300 } } })
+                              Step { 128, { 256, 128, 1024 } },
+                              Step { 1100, { 256, 1100, 1100 } },
+                              Step { 300, { 256, 300, 1100 } } })
     {
         SCOPED_TRACE (step.blockSize);
         processBlockOf (p, 2, step.blockSize);
@@ -96,8 +99,12 @@ TEST (PluginProcessor, MaxBlockSizeFollowsTheLargerOfAnnouncedAndActual)
         EXPECT_EQ (sizes.prepare, step.expected.prepare);
         EXPECT_EQ (sizes.current, step.expected.current);
         EXPECT_EQ (sizes.max, step.expected.max);
+        EXPECT_EQ (p.engineManager->engine->getMaxBlockSize(), sizes.max); // what the report shows
     }
 
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.maxSamplesPerBlock.load(), 300);
+    EXPECT_EQ (p.engineManager->engine->getMaxBlockSize(), 300);
     EXPECT_EQ (p.currentSampleRate.load(), 48000.0f);
 }
 

@@ -324,21 +324,36 @@ TEST (PluginState, AaxSaveOffTheMessageThreadWaitsForTheMessageThread)
     EXPECT_EQ (block, expected);
 }
 
-// A message thread that never gets round to the task must not hang the saving thread for good.
-TEST (PluginState, AaxSaveGivesUpWhenTheMessageThreadNeverRuns)
+// A message thread that never gets round to the task must not hang the saving thread for good, nor
+// make the host save its project without our state: it gets the last chunk made on the message
+// thread, and nothing only when none was ever made.
+TEST (PluginState, AaxSaveThatTimesOutGivesTheLastChunkMadeOnTheMessageThread)
 {
     const auto processorPointer = [] { AaxWrapperScope aax; return std::make_unique<PluginProcessor>(); }();
     auto& processor = *processorPointer;
     ASSERT_EQ (processor.getPluginFormatName(), "AAX");
-    juce::MemoryBlock block ("keep", 4);
+    processor.stateSaveTimeoutMs = 50;
 
-    std::thread host ([&] { processor.getStateInformation (block); });
-    host.join();
+    const auto saveOnHostThread = [&]
+    {
+        juce::MemoryBlock block ("keep", 4);
+        std::thread host ([&] { processor.getStateInformation (block); });
+        host.join();
+        return block;
+    };
 
-    EXPECT_EQ (block, juce::MemoryBlock ("keep", 4));
+    EXPECT_EQ (saveOnHostThread().getSize(), 0u);
 
-    // The late task still runs safely once the message loop does.
+    setNonDefaultState (processor);
+    const auto lastSaved = saveState (processor);
+    processor.preset.presetName = "Changed since";
+
+    EXPECT_EQ (saveOnHostThread(), lastSaved);
+
+    // The late tasks still run safely once the message loop does, and the chunks they make are the
+    // ones a later timeout hands over.
     bool ran = false;
     juce::MessageManager::callAsync ([&] { ran = true; });
     EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&] { return ran; }));
+    EXPECT_EQ (saveOnHostThread(), saveState (processor));
 }
