@@ -127,6 +127,7 @@ TEST (PluginState, PartialAndBrokenChunks)
         bool fadeOut;
         bool dirty;
         juce::String presetName;
+        bool fadeOutBefore = true; // off for the rows about the fade-out tree, so that switching on shows
     };
 
     const std::vector<float> untouchedCurve { 9, 9, 9, 9, 9, 9, 9, 9 };
@@ -152,10 +153,16 @@ TEST (PluginState, PartialAndBrokenChunks)
           true, untouchedCurve, true, false, "Unnamed Preset" },
         { "fade-out tree without its flag switches fading on",
           R"(<PLUGINSTATE><ParameterState/><InternalState><FadeoutTree version="1"/></InternalState></PLUGINSTATE>)",
-          true, untouchedCurve, true, true, untouchedName },
+          true, untouchedCurve, true, true, untouchedName, false },
         { "fade-out tree without version switches fading on",
           R"(<PLUGINSTATE><ParameterState/><InternalState><FadeoutTree shouldFadeOut="0"/></InternalState></PLUGINSTATE>)",
-          true, untouchedCurve, true, true, untouchedName },
+          true, untouchedCurve, true, true, untouchedName, false },
+        { "fade-out tree missing keeps fading off",
+          "<PLUGINSTATE><ParameterState/>" + completeInternalState.replace (R"(<FadeoutTree version="1" shouldFadeOut="0"/>)", "") + "</PLUGINSTATE>",
+          true, { 1, 2, 3, 4, 5, 6, 7, 8 }, false, true, "Loaded", false },
+        { "complete fade-out tree switches fading on",
+          "<PLUGINSTATE><ParameterState/>" + completeInternalState.replace (R"(shouldFadeOut="0")", R"(shouldFadeOut="1")") + "</PLUGINSTATE>",
+          true, { 1, 2, 3, 4, 5, 6, 7, 8 }, true, true, "Loaded", false },
         { "no ParameterState changes nothing",
           "<PLUGINSTATE version=\"1\">" + completeInternalState + "</PLUGINSTATE>",
           false, untouchedCurve, true, true, untouchedName },
@@ -171,7 +178,7 @@ TEST (PluginState, PartialAndBrokenChunks)
         PluginProcessor processor;
         processor.curveExchange.writerCopy = { 9, 9, 9, 9, 9, 9, 9, 9 };
         processor.curveExchange.write (processor.curveExchange.writerCopy);
-        processor.fadeout.shouldFadeOut = true;
+        processor.fadeout.shouldFadeOut = c.fadeOutBefore;
         processor.preset.isPresetDirty = true;
         processor.preset.presetName = untouchedName;
         const auto counterBefore = processor.stateChangeCounter.load();

@@ -143,7 +143,8 @@ TEST (PresetManagerFolders, ConstructorCreatesTheRootAndBothFolders)
     EXPECT_TRUE (manager.defaultFolder.isDirectory());
 }
 
-TEST (PresetManagerFolders, RootLiesInTheDocumentsFolderAndCanBeWritten)
+// The path only: the real root holds the user's own presets, which no test may touch.
+TEST (PresetManagerFolders, RootLiesInTheDocumentsFolder)
 {
     const auto root = getPresetRootFolder();
 
@@ -152,10 +153,6 @@ TEST (PresetManagerFolders, RootLiesInTheDocumentsFolderAndCanBeWritten)
 #if ! JUCE_WINDOWS
     EXPECT_EQ (root.getParentDirectory().getParentDirectory(), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
 #endif
-
-    const PresetManager manager (root, extension);
-    EXPECT_EQ (manager.savePresetFile ("Live", makeTree ("Live"), PresetManager::PresetFolder::User), "");
-    root.deleteRecursively();
 }
 
 TEST (PresetManagerFolders, RootBelowARegularFileFailsWithTheFolderInTheText)
