@@ -15,14 +15,18 @@ namespace
     struct CurveField
     {
         const char* name;
-        float Curve::* member;
+        float Curve::*member;
     };
 
     constexpr CurveField curveFields[] = {
-        { "startPointX", &Curve::startPointX }, { "startPointY", &Curve::startPointY },
-        { "control1X", &Curve::control1X },     { "control1Y", &Curve::control1Y },
-        { "control2X", &Curve::control2X },     { "control2Y", &Curve::control2Y },
-        { "endPointX", &Curve::endPointX },     { "endPointY", &Curve::endPointY },
+        {"startPointX", &Curve::startPointX},
+        {"startPointY", &Curve::startPointY},
+        {"control1X", &Curve::control1X},
+        {"control1Y", &Curve::control1Y},
+        {"control2X", &Curve::control2X},
+        {"control2Y", &Curve::control2Y},
+        {"endPointX", &Curve::endPointX},
+        {"endPointY", &Curve::endPointY},
     };
 
     juce::ValueTree makeTree (const juce::Identifier& type)
@@ -35,7 +39,7 @@ namespace
     // Any version is accepted; the property only has to be there.
     bool isVersionedTreeOfType (const juce::ValueTree& tree, const juce::Identifier& type)
     {
-        if (! tree.isValid() || tree.getType() != type || ! tree.hasProperty (Ids::version))
+        if (!tree.isValid() || tree.getType() != type || !tree.hasProperty (Ids::version))
             return false;
 
         // The value is not read: the framework's text-to-int conversion is undefined for
@@ -65,9 +69,9 @@ namespace
             else if (*p != '0')
                 seenSignificant = true;
 
-            if (*p != '.' && seenSignificant && ! afterPoint)
+            if (*p != '.' && seenSignificant && !afterPoint)
                 ++integerDigits;
-            else if (*p == '0' && ! seenSignificant && afterPoint)
+            else if (*p == '0' && !seenSignificant && afterPoint)
                 ++zerosAfterPoint;
         }
 
@@ -94,7 +98,7 @@ namespace
     // undefined; these give the framework's results for everything else, without that.
     double toNumber (const juce::var& value)
     {
-        if (! value.isString())
+        if (!value.isString())
             return static_cast<double> (value);
 
         const auto text = value.toString().trimStart().toStdString();
@@ -117,7 +121,7 @@ namespace
 
     bool toBool (const juce::var& value)
     {
-        if (! value.isString())
+        if (!value.isString())
             return static_cast<bool> (value);
 
         const auto text = value.toString();
@@ -164,11 +168,11 @@ juce::ValueTree toValueTree (const Preset& preset)
 
 bool fromValueTree (const juce::ValueTree& tree, Curve& curve)
 {
-    if (! isVersionedTreeOfType (tree, Ids::curveTree))
+    if (!isVersionedTreeOfType (tree, Ids::curveTree))
         return false;
 
     for (const auto& field : curveFields)
-        if (! readFloatProperty (tree, field.name, curve.*(field.member)))
+        if (!readFloatProperty (tree, field.name, curve.*(field.member)))
             return false;
 
     return true;
@@ -176,7 +180,7 @@ bool fromValueTree (const juce::ValueTree& tree, Curve& curve)
 
 bool fromValueTree (const juce::ValueTree& tree, Fadeout& fadeout)
 {
-    if (! isVersionedTreeOfType (tree, Ids::fadeoutTree))
+    if (!isVersionedTreeOfType (tree, Ids::fadeoutTree))
         return false;
 
     return readBoolProperty (tree, Ids::shouldFadeOut, fadeout.shouldFadeOut);
@@ -184,13 +188,13 @@ bool fromValueTree (const juce::ValueTree& tree, Fadeout& fadeout)
 
 bool fromValueTree (const juce::ValueTree& tree, Preset& preset)
 {
-    if (! isVersionedTreeOfType (tree, Ids::presetTree))
+    if (!isVersionedTreeOfType (tree, Ids::presetTree))
         return false;
 
-    if (! readBoolProperty (tree, Ids::isPresetDirty, preset.isPresetDirty))
+    if (!readBoolProperty (tree, Ids::isPresetDirty, preset.isPresetDirty))
         return false;
 
-    if (! tree.hasProperty (Ids::presetName))
+    if (!tree.hasProperty (Ids::presetName))
         return false;
 
     preset.presetName = tree.getProperty (Ids::presetName).toString();
@@ -199,7 +203,7 @@ bool fromValueTree (const juce::ValueTree& tree, Preset& preset)
 
 bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& name, float& value)
 {
-    if (! tree.isValid() || ! tree.hasProperty (name))
+    if (!tree.isValid() || !tree.hasProperty (name))
         return false;
 
     // A chunk or preset file may hold "nan", "inf" or a number beyond the float range. Such a value
@@ -207,7 +211,7 @@ bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& nam
     // and narrowing a double beyond the float range is undefined too.
     const auto number = toNumber (tree.getProperty (name));
 
-    if (! std::isfinite (number) || std::abs (number) > static_cast<double> (std::numeric_limits<float>::max()))
+    if (!std::isfinite (number) || std::abs (number) > static_cast<double> (std::numeric_limits<float>::max()))
         return false;
 
     value = static_cast<float> (number);
@@ -216,7 +220,7 @@ bool readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& nam
 
 bool readBoolProperty (const juce::ValueTree& tree, const juce::Identifier& name, std::atomic<bool>& value)
 {
-    if (! tree.isValid() || ! tree.hasProperty (name))
+    if (!tree.isValid() || !tree.hasProperty (name))
         return false;
 
     value.store (toBool (tree.getProperty (name)));

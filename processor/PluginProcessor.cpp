@@ -9,19 +9,19 @@
 
 #include <cmath>
 
-const juce::String PluginProcessor::pluginName { "Brenvik Platterfall" };
+const juce::String PluginProcessor::pluginName{"Brenvik Platterfall"};
 
 namespace
 {
-const Model::Curve defaultCurve { 0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f };
-const juce::String defaultPresetName { "Default Preset" };
+const Model::Curve defaultCurve{0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f};
+const juce::String defaultPresetName{"Default Preset"};
 } // namespace
 
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      lifetimeToken (std::make_shared<LifetimeToken> (this))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , lifetimeToken (std::make_shared<LifetimeToken> (this))
 {
     initialiseState();
 }
@@ -69,7 +69,7 @@ void PluginProcessor::initialiseState()
 
 void PluginProcessor::createParameters()
 {
-    auto parameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Platterfall_isPlatterFalling", 1 },
+    auto parameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"Platterfall_isPlatterFalling", 1},
                                                                  "Platter Fall",
                                                                  false);
     isPlatterFallingParameter = parameter.get();
@@ -91,7 +91,10 @@ void PluginProcessor::timerCallback()
     isStartingUp = false;
 }
 
-const juce::String PluginProcessor::getName() const { return pluginName; }
+const juce::String PluginProcessor::getName() const
+{
+    return pluginName;
+}
 
 void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
@@ -121,7 +124,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     for (auto channel = getTotalNumInputChannels(); channel < numOutputChannels; ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
-    if (buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0 || ! isInitialised.load())
+    if (buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0 || !isInitialised.load())
         return;
 
     if (buffer.getNumChannels() != numChannels.load())
@@ -141,17 +144,41 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     engineManager->engine->process (buffer);
 }
 
-double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
-bool PluginProcessor::acceptsMidi() const { return false; }
-bool PluginProcessor::producesMidi() const { return false; }
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool PluginProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool PluginProcessor::producesMidi() const
+{
+    return false;
+}
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginProcessorEditor (*this); }
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new PluginProcessorEditor (*this);
+}
 
-bool PluginProcessor::hasEditor() const { return true; }
-int PluginProcessor::getNumPrograms() { return 1; }
-int PluginProcessor::getCurrentProgram() { return 0; }
+bool PluginProcessor::hasEditor() const
+{
+    return true;
+}
+int PluginProcessor::getNumPrograms()
+{
+    return 1;
+}
+int PluginProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void PluginProcessor::setCurrentProgram (int) {}
-const juce::String PluginProcessor::getProgramName (int) { return {}; }
+const juce::String PluginProcessor::getProgramName (int)
+{
+    return {};
+}
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -164,16 +191,22 @@ juce::String PluginProcessor::getPluginFormatName() const
 {
     switch (wrapperType)
     {
-        case wrapperType_VST: return "VST";
-        case wrapperType_VST3: return "VST3";
-        case wrapperType_AudioUnit: return "AU";
-        case wrapperType_AAX: return "AAX";
-        case wrapperType_Standalone: return "Standalone";
+        case wrapperType_VST:
+            return "VST";
+        case wrapperType_VST3:
+            return "VST3";
+        case wrapperType_AudioUnit:
+            return "AU";
+        case wrapperType_AAX:
+            return "AAX";
+        case wrapperType_Standalone:
+            return "Standalone";
         case wrapperType_Undefined:
         case wrapperType_AudioUnitv3:
         case wrapperType_Unity:
         case wrapperType_LV2:
-        default: return "Unknown Format";
+        default:
+            return "Unknown Format";
     }
 }
 
@@ -240,8 +273,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
                                                              if (token->processor != nullptr)
                                                                  token->processor->writeStateInto (*block);
 
-                                                             done->signal();
-                                                         });
+                                                             done->signal(); });
 
     if (posted && done->wait (stateSaveTimeoutMs))
     {
@@ -276,8 +308,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     juce::MessageManager::callAsync ([token, bytes]
                                      {
                                          if (auto* processor = token->processor)
-                                             processor->applyStateChunk (bytes->data(), static_cast<int> (bytes->size()));
-                                     });
+                                             processor->applyStateChunk (bytes->data(), static_cast<int> (bytes->size())); });
 }
 
 // The chunk comes from a host's project, which anybody may have edited: it is read with a parser
@@ -304,12 +335,12 @@ void PluginProcessor::applyPluginStateTree (const juce::ValueTree& tree)
     const auto parameterState = tree.getChildWithName (Model::Ids::parameterState);
     const auto internalState = tree.getChildWithName (Model::Ids::internalState);
 
-    if (! parameterState.isValid() || ! internalState.isValid())
+    if (!parameterState.isValid() || !internalState.isValid())
         return;
 
     applyInternalState (internalState);
 
-    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails {}
+    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails{}
                            .withParameterInfoChanged (true)
                            .withNonParameterStateChanged (true));
 
@@ -328,14 +359,14 @@ void PluginProcessor::applyInternalState (const juce::ValueTree& internalState)
 
     if (const auto fadeoutTree = internalState.getChildWithName (Model::Ids::fadeoutTree); fadeoutTree.isValid())
     {
-        Model::Fadeout loaded { true };
+        Model::Fadeout loaded{true};
         Model::fromValueTree (fadeoutTree, loaded);
         fadeout.shouldFadeOut = loaded.shouldFadeOut.load();
     }
 
     if (const auto presetTree = internalState.getChildWithName (Model::Ids::presetTree); presetTree.isValid())
     {
-        Model::Preset loaded { false, "Unnamed Preset" };
+        Model::Preset loaded{false, "Unnamed Preset"};
         Model::fromValueTree (presetTree, loaded);
         preset.isPresetDirty = loaded.isPresetDirty.load();
         preset.presetName = loaded.presetName;
@@ -369,37 +400,37 @@ juce::String PluginProcessor::getDebugInfo()
     const auto curve = curveExchange.read();
 
     const std::pair<const char*, juce::String> lines[] = {
-        { "Application: ", pluginName },
-        { "Version: ", FixedText::get (FixedText::Id::versionText) },
-        { "Format: ", getPluginFormatName() },
-        { "OS: ", juce::SystemStats::getOperatingSystemName() },
-        { "DAW: ", juce::PluginHostType().getHostDescription() },
-        { "Channel Layout: ", describeInputLayout (*this) },
-        { "Sample Rate: ", juce::String (currentSampleRate.load()) },
-        { "Prepare To Play Samples Per Block: ", juce::String (prepareSamplesPerBlock.load()) },
-        { "Current Samples In Block: ", juce::String (currentSamplesInBlock.load()) },
-        { "Max Samples Per Block: ", juce::String (maxSamplesPerBlock.load()) },
-        { "Input Channels: ", juce::String (getTotalNumInputChannels()) },
-        { "Output Channels: ", juce::String (getTotalNumOutputChannels()) },
-        { "Processor: ", juce::SystemStats::getCpuVendor() },
-        { "Architecture: ", "64" },
-        { "RAM: ", juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB" },
-        { "JUCE: ", juce::SystemStats::getJUCEVersion().replace ("JUCE ", "") },
-        { "Build Type: ", "Release" },
-        { "Build Date: ", getBuildDate() },
-        { "Build Time: ", __TIME__ },
-        { "Instance: ", settingsManager.getValue (FixedText::get (FixedText::Id::instanceIdKey)) },
-        { "Product: ", FixedText::get (FixedText::Id::productIdentifier) },
-        { "StartPoint X: ", juce::String (curve.startPointX) },
-        { "StartPoint Y: ", juce::String (curve.startPointY) },
-        { "Control1 X: ", juce::String (curve.control1X) },
-        { "Control1 Y: ", juce::String (curve.control1Y) },
-        { "Control2 X: ", juce::String (curve.control2X) },
-        { "Control2 Y: ", juce::String (curve.control2Y) },
-        { "EndPoint X: ", juce::String (curve.endPointX) },
-        { "EndPoint Y: ", juce::String (curve.endPointY) },
-        { "Preset Name: ", preset.presetName },
-        { "Should Fade Out: ", fadeout.shouldFadeOut.load() ? "Yes" : "No" },
+        {"Application: ", pluginName},
+        {"Version: ", FixedText::get (FixedText::Id::versionText)},
+        {"Format: ", getPluginFormatName()},
+        {"OS: ", juce::SystemStats::getOperatingSystemName()},
+        {"DAW: ", juce::PluginHostType().getHostDescription()},
+        {"Channel Layout: ", describeInputLayout (*this)},
+        {"Sample Rate: ", juce::String (currentSampleRate.load())},
+        {"Prepare To Play Samples Per Block: ", juce::String (prepareSamplesPerBlock.load())},
+        {"Current Samples In Block: ", juce::String (currentSamplesInBlock.load())},
+        {"Max Samples Per Block: ", juce::String (maxSamplesPerBlock.load())},
+        {"Input Channels: ", juce::String (getTotalNumInputChannels())},
+        {"Output Channels: ", juce::String (getTotalNumOutputChannels())},
+        {"Processor: ", juce::SystemStats::getCpuVendor()},
+        {"Architecture: ", "64"},
+        {"RAM: ", juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB"},
+        {"JUCE: ", juce::SystemStats::getJUCEVersion().replace ("JUCE ", "")},
+        {"Build Type: ", "Release"},
+        {"Build Date: ", getBuildDate()},
+        {"Build Time: ", __TIME__},
+        {"Instance: ", settingsManager.getValue (FixedText::get (FixedText::Id::instanceIdKey))},
+        {"Product: ", FixedText::get (FixedText::Id::productIdentifier)},
+        {"StartPoint X: ", juce::String (curve.startPointX)},
+        {"StartPoint Y: ", juce::String (curve.startPointY)},
+        {"Control1 X: ", juce::String (curve.control1X)},
+        {"Control1 Y: ", juce::String (curve.control1Y)},
+        {"Control2 X: ", juce::String (curve.control2X)},
+        {"Control2 Y: ", juce::String (curve.control2Y)},
+        {"EndPoint X: ", juce::String (curve.endPointX)},
+        {"EndPoint Y: ", juce::String (curve.endPointY)},
+        {"Preset Name: ", preset.presetName},
+        {"Should Fade Out: ", fadeout.shouldFadeOut.load() ? "Yes" : "No"},
     };
 
     const auto managerSection = engineManager->getDebugText();
@@ -407,7 +438,8 @@ juce::String PluginProcessor::getDebugInfo()
     juce::String report ("Debug Info: \n\n-- Processor --");
 
     for (const auto& [label, value] : lines)
-        report << "\n" << label << value;
+        report << "\n"
+               << label << value;
 
     return report + "\n" + managerSection;
 }

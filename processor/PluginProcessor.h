@@ -58,22 +58,22 @@ public:
     // made on the message thread instead. Set before the host's threads run.
     int stateSaveTimeoutMs = 3000;
 
-    std::atomic<bool> isInitialised { false };
-    std::atomic<bool> isStartingUp { false };
-    std::atomic<int> numChannels { 0 };
-    std::atomic<float> currentSampleRate { 0.0f };
-    std::atomic<int> prepareSamplesPerBlock { 0 };
-    std::atomic<int> currentSamplesInBlock { 0 };
-    std::atomic<int> maxSamplesPerBlock { 0 };
-    std::atomic<bool> isAdShowing { false };
-    std::atomic<bool> copyrightDialogRequested { false };
-    std::atomic<bool> savePresetDialogRequested { false };
-    std::atomic<int> stateChangeCounter { 0 };
-    std::atomic<float> elapsedSeconds { 0.0f };
+    std::atomic<bool> isInitialised{false};
+    std::atomic<bool> isStartingUp{false};
+    std::atomic<int> numChannels{0};
+    std::atomic<float> currentSampleRate{0.0f};
+    std::atomic<int> prepareSamplesPerBlock{0};
+    std::atomic<int> currentSamplesInBlock{0};
+    std::atomic<int> maxSamplesPerBlock{0};
+    std::atomic<bool> isAdShowing{false};
+    std::atomic<bool> copyrightDialogRequested{false};
+    std::atomic<bool> savePresetDialogRequested{false};
+    std::atomic<int> stateChangeCounter{0};
+    std::atomic<float> elapsedSeconds{0.0f};
     juce::AudioParameterBool* isPlatterFallingParameter = nullptr;
     Model::Preset preset;
     CurveExchange curveExchange;
-    Model::Fadeout fadeout { true };
+    Model::Fadeout fadeout{true};
     SettingsManager settingsManager;
     std::unique_ptr<EngineManager> engineManager;
 
@@ -82,7 +82,10 @@ private:
     // the message thread reads or clears the pointer; other threads merely hold the token.
     struct LifetimeToken
     {
-        explicit LifetimeToken (PluginProcessor* p) : processor (p) {}
+        explicit LifetimeToken (PluginProcessor* p)
+            : processor (p)
+        {
+        }
         PluginProcessor* processor;
     };
 

@@ -46,8 +46,14 @@ namespace
         }
     }
 
-    bool isHighSurrogate (juce::uint32 unit) { return unit >= 0xd800 && unit <= 0xdbff; }
-    bool isLowSurrogate (juce::uint32 unit) { return unit >= 0xdc00 && unit <= 0xdfff; }
+    bool isHighSurrogate (juce::uint32 unit)
+    {
+        return unit >= 0xd800 && unit <= 0xdbff;
+    }
+    bool isLowSurrogate (juce::uint32 unit)
+    {
+        return unit >= 0xdc00 && unit <= 0xdfff;
+    }
 
     // Like the framework: the units after the mark, an odd last byte dropped, up to the first zero
     // unit. Surrogate pairs become one character; a lone surrogate makes the text unreadable.
@@ -105,8 +111,7 @@ namespace
 
     bool isXmlCharacter (juce::uint32 c)
     {
-        return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd)
-            || (c >= 0x10000 && c <= 0x10ffff);
+        return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
     }
 
     struct References
@@ -131,7 +136,7 @@ namespace
         {
             const auto digit = juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[i]));
 
-            if (digit < 0 || (! hex && digit > 9))
+            if (digit < 0 || (!hex && digit > 9))
                 break;
 
             value = juce::jmin<juce::uint32> (value * (hex ? 16u : 10u) + static_cast<juce::uint32> (digit), 0x7fffffff);
@@ -159,7 +164,7 @@ namespace
         {
             const auto reference = readNumericReference (text, at);
 
-            if (! reference)
+            if (!reference)
                 continue;
 
             const auto [c, end] = *reference;
@@ -191,7 +196,7 @@ namespace
     {
         std::vector<juce::juce_wchar> characters;
 
-        for (auto p = value.getCharPointer(); ! p.isEmpty();)
+        for (auto p = value.getCharPointer(); !p.isEmpty();)
         {
             const auto c = static_cast<juce::uint32> (p.getAndAdvance());
             characters.push_back (static_cast<juce::juce_wchar> (c >= standInBase && c < standInEnd ? c - standInBase : c));
@@ -234,7 +239,7 @@ namespace
                 return;
             }
 
-            juce::ValueTree tree { juce::Identifier (juce::String::fromUTF8 (name)) };
+            juce::ValueTree tree{juce::Identifier (juce::String::fromUTF8 (name))};
 
             for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
                 tree.setProperty (juce::Identifier (juce::String::fromUTF8 (attribute[0])), builder.valueOf (attribute[1]), nullptr);
@@ -272,7 +277,7 @@ namespace
         // The encoding is given, so the one that the declaration names is ignored, as the framework
         // ignores it.
         const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser (XML_ParserCreate ("UTF-8"),
-                                                                                                       &XML_ParserFree);
+                                                                                                     &XML_ParserFree);
 
         if (parser == nullptr)
             return {};
@@ -326,13 +331,12 @@ juce::ValueTree parseFile (const juce::File& file)
 {
     juce::MemoryBlock data;
 
-    if (! file.loadFileAsData (data) || data.isEmpty())
+    if (!file.loadFileAsData (data) || data.isEmpty())
         return {};
 
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
 
-    if (data.getSize() >= 2
-        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+    if (data.getSize() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
     {
         auto text = decodeUtf16 (bytes, data.getSize());
         return text ? parseUtf8 (std::move (*text)) : juce::ValueTree();

@@ -229,7 +229,10 @@ std::string stateNestedTo (int depth)
 
 struct PresetFolderFixture
 {
-    PresetFolderFixture() : presets (root, ".pfpreset") {}
+    PresetFolderFixture()
+        : presets (root, ".pfpreset")
+    {
+    }
     ~PresetFolderFixture() { root.deleteRecursively(); }
 
     juce::String load (const void* bytes, size_t size, juce::ValueTree& tree)
@@ -250,7 +253,7 @@ TEST (MalformedInput, DeeplyNestedTextIsRefusedOnBothRoads)
 {
     PresetFolderFixture folder;
 
-    for (const auto& [depth, loads] : { std::pair { 3, true }, std::pair { 32, true }, std::pair { 33, false }, std::pair { 200000, false } })
+    for (const auto& [depth, loads] : {std::pair{3, true}, std::pair{32, true}, std::pair{33, false}, std::pair{200000, false}})
     {
         SCOPED_TRACE (depth);
         const auto text = declaration + stateNestedTo (depth);
@@ -269,9 +272,7 @@ TEST (MalformedInput, DeeplyNestedTextIsRefusedOnBothRoads)
 TEST (MalformedInput, PresetFilesWithAByteOrderMarkOrInUtf16Load)
 {
     const auto name = juce::String::fromUTF8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb5");
-    const auto text = juce::String (declaration) + "<PLUGINSTATE version=\"1\"><ParameterState version=\"1\"/>"
-                    + "<InternalState version=\"1\"><PresetTree version=\"1\" isPresetDirty=\"0\" presetName=\"" + name
-                    + "\"/></InternalState></PLUGINSTATE>";
+    const auto text = juce::String (declaration) + "<PLUGINSTATE version=\"1\"><ParameterState version=\"1\"/>" + "<InternalState version=\"1\"><PresetTree version=\"1\" isPresetDirty=\"0\" presetName=\"" + name + "\"/></InternalState></PLUGINSTATE>";
 
     const auto utf16 = [&] (bool bigEndian)
     {
@@ -290,9 +291,9 @@ TEST (MalformedInput, PresetFilesWithAByteOrderMarkOrInUtf16Load)
 
     PresetFolderFixture folder;
 
-    for (const auto& [encoding, bytes] : { std::pair { "UTF-8 with mark", utf8WithMark },
-                                           std::pair { "UTF-16 LE", utf16 (false) },
-                                           std::pair { "UTF-16 BE", utf16 (true) } })
+    for (const auto& [encoding, bytes] : {std::pair{"UTF-8 with mark", utf8WithMark},
+                                          std::pair{"UTF-16 LE", utf16 (false)},
+                                          std::pair{"UTF-16 BE", utf16 (true)}})
     {
         SCOPED_TRACE (encoding);
         juce::ValueTree tree;
@@ -301,7 +302,7 @@ TEST (MalformedInput, PresetFilesWithAByteOrderMarkOrInUtf16Load)
     }
 
     // A lone surrogate is not text.
-    const char loneSurrogate[] = { char (0xff), char (0xfe), '<', 0, 'a', 0, char (0x00), char (0xd8), '/', 0, '>', 0 };
+    const char loneSurrogate[] = {char (0xff), char (0xfe), '<', 0, 'a', 0, char (0x00), char (0xd8), '/', 0, '>', 0};
     juce::ValueTree tree;
     EXPECT_TRUE (folder.load (loneSurrogate, sizeof (loneSurrogate), tree).startsWith ("XML parse error in: "));
 }
@@ -310,8 +311,8 @@ TEST (MalformedInput, PresetFilesWithAByteOrderMarkOrInUtf16Load)
 // U+FFFE) as numeric references; a state or preset holding one still loads back as it was saved.
 TEST (MalformedInput, NamesWithCharactersXmlCannotHoldSurviveSaveAndLoad)
 {
-    const juce::juce_wchar awkward[] = { 'A', 0x0b, 0x07, 0x1f, 0xd83c, 0xfffe, 0xffff, 0xe9, 0 };
-    const juce::String name { juce::CharPointer_UTF32 (awkward) };
+    const juce::juce_wchar awkward[] = {'A', 0x0b, 0x07, 0x1f, 0xd83c, 0xfffe, 0xffff, 0xe9, 0};
+    const juce::String name{juce::CharPointer_UTF32 (awkward)};
 
     PluginProcessor source;
     source.preset.presetName = name;
@@ -332,7 +333,7 @@ TEST (MalformedInput, NamesWithCharactersXmlCannotHoldSurviveSaveAndLoad)
     // rather than read wrongly.
     PluginProcessor other;
     const auto clash = declaration + "<PLUGINSTATE><ParameterState/><InternalState><PresetTree version=\"1\" isPresetDirty=\"0\""
-                       " presetName=\"&#11;&#983051;\"/></InternalState></PLUGINSTATE>";
+                                     " presetName=\"&#11;&#983051;\"/></InternalState></PLUGINSTATE>";
     restore (other, chunkOf (clash));
     EXPECT_EQ (other.preset.presetName, "Default Preset");
 }

@@ -2,8 +2,8 @@
 
 #include "processor/EngineManager.h"
 #include "processor/FixedText.h"
-#include "processor/SlowdownEngine.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlowdownEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct BlockSizes
 
 BlockSizes blockSizesOf (const PluginProcessor& p)
 {
-    return { p.prepareSamplesPerBlock.load(), p.currentSamplesInBlock.load(), p.maxSamplesPerBlock.load() };
+    return {p.prepareSamplesPerBlock.load(), p.currentSamplesInBlock.load(), p.maxSamplesPerBlock.load()};
 }
 } // namespace
 
@@ -63,7 +63,9 @@ TEST (PluginProcessor, StartUpPhaseEndsAfterOneTimerTick)
 {
     PluginProcessor p;
     EXPECT_TRUE (p.isStartingUp.load());
-    ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&] { return ! p.isStartingUp.load(); }, 10000));
+    ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return !p.isStartingUp.load(); },
+                                                   10000));
 
     // A second tick would change nothing visible; setting the flag again shows whether one came.
     p.isStartingUp = true;
@@ -88,10 +90,10 @@ TEST (PluginProcessor, MaxBlockSizeGrowsWithLongerBlocksAndShrinksOnlyAtPrepare)
 
     // A shorter block never takes room from the engine: that would re-prepare it and clear its
     // history in the middle of a platterfall.
-    for (const auto& step : { Step { 1024, { 256, 1024, 1024 } },
-                              Step { 128, { 256, 128, 1024 } },
-                              Step { 1100, { 256, 1100, 1100 } },
-                              Step { 300, { 256, 300, 1100 } } })
+    for (const auto& step : {Step{1024, {256, 1024, 1024}},
+                             Step{128, {256, 128, 1024}},
+                             Step{1100, {256, 1100, 1100}},
+                             Step{300, {256, 300, 1100}}})
     {
         SCOPED_TRACE (step.blockSize);
         processBlockOf (p, 2, step.blockSize);
@@ -110,7 +112,7 @@ TEST (PluginProcessor, MaxBlockSizeGrowsWithLongerBlocksAndShrinksOnlyAtPrepare)
 
 TEST (PluginProcessor, EmptyBlocksReachNeitherTheFieldsNorTheController)
 {
-    for (const auto& [channels, samples] : { std::pair { 0, 64 }, std::pair { 2, 0 } })
+    for (const auto& [channels, samples] : {std::pair{0, 64}, std::pair{2, 0}})
     {
         PluginProcessor p;
         processBlockOf (p, channels, samples);
@@ -122,7 +124,7 @@ TEST (PluginProcessor, EmptyBlocksReachNeitherTheFieldsNorTheController)
 
 TEST (PluginProcessor, SampleRateIsRefreshedOnlyBeyondAHundredthOfAHertz)
 {
-    for (const auto& [hostRate, expected] : { std::pair { 44100.005, 44100.0f }, std::pair { 44100.02, 44100.02f }, std::pair { 96000.0, 96000.0f } })
+    for (const auto& [hostRate, expected] : {std::pair{44100.005, 44100.0f}, std::pair{44100.02, 44100.02f}, std::pair{96000.0, 96000.0f}})
     {
         PluginProcessor p;
         p.setRateAndBufferSizeDetails (hostRate, 512);
@@ -162,11 +164,11 @@ TEST (PluginProcessor, OnlyMonoAndStereoOutputsAreSupported)
         bool supported;
     };
 
-    for (const auto& c : { Case { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
-                           Case { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
-                           Case { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), true },
-                           Case { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false },
-                           Case { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::quadraphonic(), false } })
+    for (const auto& c : {Case{juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true},
+                          Case{juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true},
+                          Case{juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), true},
+                          Case{juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false},
+                          Case{juce::AudioChannelSet::stereo(), juce::AudioChannelSet::quadraphonic(), false}})
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.input);
@@ -178,12 +180,16 @@ TEST (PluginProcessor, OnlyMonoAndStereoOutputsAreSupported)
 TEST (PluginProcessor, FormatNameFollowsTheWrapper)
 {
     using P = juce::AudioProcessor;
-    const std::vector<std::pair<P::WrapperType, const char*>> cases {
-        { P::wrapperType_VST, "VST" },           { P::wrapperType_VST3, "VST3" },
-        { P::wrapperType_AudioUnit, "AU" },      { P::wrapperType_AAX, "AAX" },
-        { P::wrapperType_Standalone, "Standalone" }, { P::wrapperType_AudioUnitv3, "Unknown Format" },
-        { P::wrapperType_Unity, "Unknown Format" },  { P::wrapperType_LV2, "Unknown Format" },
-        { P::wrapperType_Undefined, "Unknown Format" },
+    const std::vector<std::pair<P::WrapperType, const char*>> cases{
+        {P::wrapperType_VST, "VST"},
+        {P::wrapperType_VST3, "VST3"},
+        {P::wrapperType_AudioUnit, "AU"},
+        {P::wrapperType_AAX, "AAX"},
+        {P::wrapperType_Standalone, "Standalone"},
+        {P::wrapperType_AudioUnitv3, "Unknown Format"},
+        {P::wrapperType_Unity, "Unknown Format"},
+        {P::wrapperType_LV2, "Unknown Format"},
+        {P::wrapperType_Undefined, "Unknown Format"},
     };
 
     for (const auto& [type, name] : cases)

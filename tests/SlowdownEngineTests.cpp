@@ -624,7 +624,7 @@ TEST (SlowdownEngine, StartingOverAnOldRecordingSoundsLikeAClearedHistory)
 {
     // At 1 kHz the ring is 96001 samples long and the read falls behind at once; at 44.1 kHz the
     // default curve's start keeps the read within a sample or two of the write.
-    for (const auto& [sampleRate, blocks] : { std::pair { 1000.0f, 500 }, std::pair { 44100.0f, 21600 } })
+    for (const auto& [sampleRate, blocks] : {std::pair{1000.0f, 500}, std::pair{44100.0f, 21600}})
     {
         SCOPED_TRACE (sampleRate);
         expectStartsSoundLikeAClearedHistory (sampleRate, blocks);
