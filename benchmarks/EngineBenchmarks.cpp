@@ -138,10 +138,19 @@ void BM_FullHistoryClear (benchmark::State& state)
     sizing.prepare (static_cast<float> (state.range (0)), 1, 512);
     juce::AudioBuffer<float> ring (numChannels, sizing.getHistoryLength());
 
+    // The engine's ring has long been touched when a trigger comes; a fresh allocation's first
+    // touch costs page faults that no trigger pays, so they stay out of the timing.
+    const auto clearRing = [&ring]
+    {
+        for (int channel = 0; channel < ring.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::clear (ring.getWritePointer (channel), ring.getNumSamples());
+    };
+
+    clearRing();
+
     for (auto _ : state)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
-            juce::FloatVectorOperations::clear (ring.getWritePointer (channel), ring.getNumSamples());
+        clearRing();
 
         benchmark::DoNotOptimize (ring.getReadPointer (0));
         benchmark::ClobberMemory();

@@ -45,6 +45,15 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/AdServiceAddress.h.in"
                "${CMAKE_BINARY_DIR}/generated/AdServiceAddress.h" @ONLY)
 target_include_directories(platterfall_core PRIVATE "${CMAKE_BINARY_DIR}/generated")
 
+# State chunks and preset files are read with expat, not with the framework's XML reader.
+find_package(EXPAT REQUIRED)
+target_link_libraries(platterfall_core PRIVATE EXPAT::EXPAT)
+
+# The version text of the diagnostic report is the project's version, which the plug-in's identity
+# carries too.
+set_property(SOURCE "${CMAKE_SOURCE_DIR}/processor/FixedText.cpp" APPEND PROPERTY
+    COMPILE_DEFINITIONS PLATTERFALL_VERSION_TEXT="${PROJECT_VERSION}")
+
 add_subdirectory("${CMAKE_SOURCE_DIR}/resources" "${CMAKE_BINARY_DIR}/resources")
 
 set(platterfall_juce_modules

@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "processor/XmlInput.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
@@ -74,9 +76,9 @@ namespace
                                                   static_cast<int> (size - chunkHeaderSize - 1));
         require (!text.containsChar ('\n'), "saved chunk's text has a line break");
 
-        const auto xml = juce::XmlDocument::parse (text);
-        require (xml != nullptr, "saved chunk's text is not XML");
-        requireCompleteTree (juce::ValueTree::fromXml (*xml));
+        const auto tree = XmlInput::parseChunk (chunk.getData(), static_cast<int> (size));
+        require (tree.isValid(), "saved chunk's text is not XML");
+        requireCompleteTree (tree);
     }
 } // namespace
 

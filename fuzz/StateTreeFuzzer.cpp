@@ -12,17 +12,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    // Text reaches the framework's XML reader in the product only through this check (chunks and
-    // preset files alike).
-    if (!XmlInput::isReadableXmlText (data, size))
-        return 0;
-
-    const auto xml = juce::XmlDocument::parse (Fuzz::textFrom (data, size));
-
-    if (xml == nullptr)
-        return 0;
-
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    // Text reaches a state tree in the product only through this reader (chunks and preset files
+    // alike).
+    const auto tree = XmlInput::parseText (data, size);
 
     if (!tree.isValid())
         return 0;

@@ -81,6 +81,22 @@ unreadable = {
 }
 
 
+def nested_state(depth):
+    """A state whose ParameterState holds a chain of elements, so the text is `depth` levels deep."""
+    chain = depth - 2
+    return (f'<PLUGINSTATE version="1"><ParameterState version="1">' + "<a>" * chain + "</a>" * chain
+            + '</ParameterState>' + internal_state(DEFAULT_CURVE, name="Deep") + '</PLUGINSTATE>')
+
+
+# Nesting at the reader's limit, one level past it, and far past it (the last one only fits whole
+# into the run that takes larger inputs; the others see a deep prefix of it).
+deep = {
+    "nested-32": nested_state(32).encode(),
+    "nested-33": nested_state(33).encode(),
+    "nested-6000": nested_state(6000).encode(),
+}
+
+
 def raw_chunk(body):
     return struct.pack("<II", 0x21324356, len(body)) + body + b"\0"
 
@@ -128,6 +144,19 @@ for name, body in unreadable.items():
     seeds["StateChunkFuzzer"][name + ".chunk"] = raw_chunk(body)
     seeds["StateTreeFuzzer"][name + ".xml"] = body
     seeds["PresetFileFuzzer"][name + ".preset"] = body
+
+for name, body in deep.items():
+    seeds["StateChunkFuzzer"][name + ".chunk"] = raw_chunk(DECLARATION.encode() + b" " + body)
+    seeds["StateTreeFuzzer"][name + ".xml"] = body
+    seeds["PresetFileFuzzer"][name + ".preset"] = DECLARATION.encode() + b"\r\n" + body
+
+# Byte-order marks and UTF-16 as text editors write them, and a name holding characters that XML
+# has no room for, written as the framework writes them.
+awkward_name = "A&#11;&#7;&#55356;&#65534;&#233;"
+seeds["PresetFileFuzzer"]["utf8-mark.preset"] = b"\xef\xbb\xbf" + factory_preset_file("Rio Sunset", [0, 0, 100, 0, 100, 0, 100, 100], "1")
+seeds["PresetFileFuzzer"]["utf16-be.preset"] = ("\ufeff" + DECLARATION + default_state).encode("utf-16-be")
+seeds["StateChunkFuzzer"]["awkward-name.chunk"] = chunk(f"{DECLARATION} " + plugin_state(internal_state(DEFAULT_CURVE, name=awkward_name)))
+seeds["StateTreeFuzzer"]["awkward-name.xml"] = plugin_state(internal_state(DEFAULT_CURVE, name=awkward_name)).encode()
 
 for target, files in seeds.items():
     folder = HERE / "corpus" / target

@@ -60,7 +60,7 @@ namespace
         PLATTERFALL_FIXED_TEXT (macOSLibrarySubFolder, "Application Support"),
         PLATTERFALL_FIXED_TEXT (uiScaleKey, "uiScale"),
         PLATTERFALL_FIXED_TEXT (instanceIdKey, "instanceId"),
-        PLATTERFALL_FIXED_TEXT (versionText, "2.0.2"),
+        PLATTERFALL_FIXED_TEXT (versionText, PLATTERFALL_VERSION_TEXT),
         PLATTERFALL_FIXED_TEXT (productIdentifier, "brenvik-platterfall"),
         PLATTERFALL_FIXED_TEXT (defaultInfobarText, "Hover over a control to see what it does."),
         PLATTERFALL_FIXED_TEXT (manualAddress, "https://www.orvanticdsp.com/manuals/brenvik-platterfall"),

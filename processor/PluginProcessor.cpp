@@ -9,19 +9,19 @@
 
 #include <cmath>
 
-const juce::String PluginProcessor::pluginName { "Brenvik Platterfall" };
+const juce::String PluginProcessor::pluginName{"Brenvik Platterfall"};
 
 namespace
 {
-const Model::Curve defaultCurve { 0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f };
-const juce::String defaultPresetName { "Default Preset" };
+const Model::Curve defaultCurve{0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f};
+const juce::String defaultPresetName{"Default Preset"};
 } // namespace
 
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      lifetimeToken (std::make_shared<LifetimeToken> (this))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , lifetimeToken (std::make_shared<LifetimeToken> (this))
 {
     initialiseState();
 }
@@ -69,7 +69,7 @@ void PluginProcessor::initialiseState()
 
 void PluginProcessor::createParameters()
 {
-    auto parameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "Platterfall_isPlatterFalling", 1 },
+    auto parameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"Platterfall_isPlatterFalling", 1},
                                                                  "Platter Fall",
                                                                  false);
     isPlatterFallingParameter = parameter.get();
@@ -91,7 +91,10 @@ void PluginProcessor::timerCallback()
     isStartingUp = false;
 }
 
-const juce::String PluginProcessor::getName() const { return pluginName; }
+const juce::String PluginProcessor::getName() const
+{
+    return pluginName;
+}
 
 void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
@@ -121,33 +124,61 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     for (auto channel = getTotalNumInputChannels(); channel < numOutputChannels; ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
-    if (buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0 || ! isInitialised.load())
+    if (buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0 || !isInitialised.load())
         return;
 
     if (buffer.getNumChannels() != numChannels.load())
         numChannels = buffer.getNumChannels();
 
     if (buffer.getNumSamples() != currentSamplesInBlock.load())
-    {
         currentSamplesInBlock = buffer.getNumSamples();
-        maxSamplesPerBlock = juce::jmax (prepareSamplesPerBlock.load(), currentSamplesInBlock.load());
-    }
+
+    // The engine is re-prepared on this thread whenever this grows, which clears its history: only
+    // a block that needs more room than the engine has may do that. A shorter block keeps the room
+    // until the next prepareToPlay, or a host that alternates block sizes would silence a running
+    // platterfall at every block.
+    if (buffer.getNumSamples() > maxSamplesPerBlock.load())
+        maxSamplesPerBlock = buffer.getNumSamples();
 
     engineManager->update();
     engineManager->engine->process (buffer);
 }
 
-double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
-bool PluginProcessor::acceptsMidi() const { return false; }
-bool PluginProcessor::producesMidi() const { return false; }
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool PluginProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool PluginProcessor::producesMidi() const
+{
+    return false;
+}
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginProcessorEditor (*this); }
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new PluginProcessorEditor (*this);
+}
 
-bool PluginProcessor::hasEditor() const { return true; }
-int PluginProcessor::getNumPrograms() { return 1; }
-int PluginProcessor::getCurrentProgram() { return 0; }
+bool PluginProcessor::hasEditor() const
+{
+    return true;
+}
+int PluginProcessor::getNumPrograms()
+{
+    return 1;
+}
+int PluginProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void PluginProcessor::setCurrentProgram (int) {}
-const juce::String PluginProcessor::getProgramName (int) { return {}; }
+const juce::String PluginProcessor::getProgramName (int)
+{
+    return {};
+}
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -160,16 +191,22 @@ juce::String PluginProcessor::getPluginFormatName() const
 {
     switch (wrapperType)
     {
-        case wrapperType_VST: return "VST";
-        case wrapperType_VST3: return "VST3";
-        case wrapperType_AudioUnit: return "AU";
-        case wrapperType_AAX: return "AAX";
-        case wrapperType_Standalone: return "Standalone";
+        case wrapperType_VST:
+            return "VST";
+        case wrapperType_VST3:
+            return "VST3";
+        case wrapperType_AudioUnit:
+            return "AU";
+        case wrapperType_AAX:
+            return "AAX";
+        case wrapperType_Standalone:
+            return "Standalone";
         case wrapperType_Undefined:
         case wrapperType_AudioUnitv3:
         case wrapperType_Unity:
         case wrapperType_LV2:
-        default: return "Unknown Format";
+        default:
+            return "Unknown Format";
     }
 }
 
@@ -208,7 +245,10 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml()
 void PluginProcessor::writeStateInto (juce::MemoryBlock& destination)
 {
     if (auto xml = createStateXml())
+    {
         copyXmlToBinary (*xml, destination);
+        std::atomic_store (&lastChunk, std::shared_ptr<const juce::MemoryBlock> (std::make_shared<juce::MemoryBlock> (destination)));
+    }
 }
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -228,29 +268,33 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto done = std::make_shared<juce::WaitableEvent>();
     auto token = lifetimeToken;
 
-    juce::MessageManager::callAsync ([token, block, done]
-                                     {
-                                         if (token->processor != nullptr)
-                                             token->processor->writeStateInto (*block);
+    const auto posted = juce::MessageManager::callAsync ([token, block, done]
+                                                         {
+                                                             if (token->processor != nullptr)
+                                                                 token->processor->writeStateInto (*block);
 
-                                         done->signal();
-                                     });
+                                                             done->signal(); });
 
-    // A host that holds the message thread while it saves would otherwise hang here for good;
-    // after the timeout the host gets no data, as it does from a save that finds no state.
-    if (done->wait (stateSaveTimeoutMs))
+    if (posted && done->wait (stateSaveTimeoutMs))
+    {
         destData = std::move (*block);
+        return;
+    }
+
+    // A host that holds the message thread while it saves (or one that has none running) would
+    // otherwise hang here for good, or save its project without our state. The last chunk made on
+    // the message thread is the state as it was then; empty only when none was ever made.
+    if (const auto last = std::atomic_load (&lastChunk))
+        destData = *last;
+    else
+        destData.reset();
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Text that the framework's XML reader cannot take safely (see XmlInput) is not applied.
-    if (! XmlInput::chunkTextIsReadable (data, sizeInBytes))
-        return;
-
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        setStateFromXml (getXmlFromBinary (data, sizeInBytes).get());
+        applyStateChunk (data, sizeInBytes);
         return;
     }
 
@@ -264,8 +308,15 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     juce::MessageManager::callAsync ([token, bytes]
                                      {
                                          if (auto* processor = token->processor)
-                                             processor->setStateFromXml (getXmlFromBinary (bytes->data(), static_cast<int> (bytes->size())).get());
-                                     });
+                                             processor->applyStateChunk (bytes->data(), static_cast<int> (bytes->size())); });
+}
+
+// The chunk comes from a host's project, which anybody may have edited: it is read with a parser
+// made for such text, never with the framework's XML reader (see XmlInput).
+void PluginProcessor::applyStateChunk (const void* data, int sizeInBytes)
+{
+    if (const auto tree = XmlInput::parseChunk (data, sizeInBytes); tree.isValid())
+        applyPluginStateTree (tree);
 }
 
 void PluginProcessor::setStateFromXml (const juce::XmlElement* xml)
@@ -284,12 +335,12 @@ void PluginProcessor::applyPluginStateTree (const juce::ValueTree& tree)
     const auto parameterState = tree.getChildWithName (Model::Ids::parameterState);
     const auto internalState = tree.getChildWithName (Model::Ids::internalState);
 
-    if (! parameterState.isValid() || ! internalState.isValid())
+    if (!parameterState.isValid() || !internalState.isValid())
         return;
 
     applyInternalState (internalState);
 
-    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails {}
+    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails{}
                            .withParameterInfoChanged (true)
                            .withNonParameterStateChanged (true));
 
@@ -308,14 +359,14 @@ void PluginProcessor::applyInternalState (const juce::ValueTree& internalState)
 
     if (const auto fadeoutTree = internalState.getChildWithName (Model::Ids::fadeoutTree); fadeoutTree.isValid())
     {
-        Model::Fadeout loaded { true };
+        Model::Fadeout loaded{true};
         Model::fromValueTree (fadeoutTree, loaded);
         fadeout.shouldFadeOut = loaded.shouldFadeOut.load();
     }
 
     if (const auto presetTree = internalState.getChildWithName (Model::Ids::presetTree); presetTree.isValid())
     {
-        Model::Preset loaded { false, "Unnamed Preset" };
+        Model::Preset loaded{false, "Unnamed Preset"};
         Model::fromValueTree (presetTree, loaded);
         preset.isPresetDirty = loaded.isPresetDirty.load();
         preset.presetName = loaded.presetName;
@@ -349,37 +400,37 @@ juce::String PluginProcessor::getDebugInfo()
     const auto curve = curveExchange.read();
 
     const std::pair<const char*, juce::String> lines[] = {
-        { "Application: ", pluginName },
-        { "Version: ", FixedText::get (FixedText::Id::versionText) },
-        { "Format: ", getPluginFormatName() },
-        { "OS: ", juce::SystemStats::getOperatingSystemName() },
-        { "DAW: ", juce::PluginHostType().getHostDescription() },
-        { "Channel Layout: ", describeInputLayout (*this) },
-        { "Sample Rate: ", juce::String (currentSampleRate.load()) },
-        { "Prepare To Play Samples Per Block: ", juce::String (prepareSamplesPerBlock.load()) },
-        { "Current Samples In Block: ", juce::String (currentSamplesInBlock.load()) },
-        { "Max Samples Per Block: ", juce::String (maxSamplesPerBlock.load()) },
-        { "Input Channels: ", juce::String (getTotalNumInputChannels()) },
-        { "Output Channels: ", juce::String (getTotalNumOutputChannels()) },
-        { "Processor: ", juce::SystemStats::getCpuVendor() },
-        { "Architecture: ", "64" },
-        { "RAM: ", juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB" },
-        { "JUCE: ", juce::SystemStats::getJUCEVersion().replace ("JUCE ", "") },
-        { "Build Type: ", "Release" },
-        { "Build Date: ", getBuildDate() },
-        { "Build Time: ", __TIME__ },
-        { "Instance: ", settingsManager.getValue (FixedText::get (FixedText::Id::instanceIdKey)) },
-        { "Product: ", FixedText::get (FixedText::Id::productIdentifier) },
-        { "StartPoint X: ", juce::String (curve.startPointX) },
-        { "StartPoint Y: ", juce::String (curve.startPointY) },
-        { "Control1 X: ", juce::String (curve.control1X) },
-        { "Control1 Y: ", juce::String (curve.control1Y) },
-        { "Control2 X: ", juce::String (curve.control2X) },
-        { "Control2 Y: ", juce::String (curve.control2Y) },
-        { "EndPoint X: ", juce::String (curve.endPointX) },
-        { "EndPoint Y: ", juce::String (curve.endPointY) },
-        { "Preset Name: ", preset.presetName },
-        { "Should Fade Out: ", fadeout.shouldFadeOut.load() ? "Yes" : "No" },
+        {"Application: ", pluginName},
+        {"Version: ", FixedText::get (FixedText::Id::versionText)},
+        {"Format: ", getPluginFormatName()},
+        {"OS: ", juce::SystemStats::getOperatingSystemName()},
+        {"DAW: ", juce::PluginHostType().getHostDescription()},
+        {"Channel Layout: ", describeInputLayout (*this)},
+        {"Sample Rate: ", juce::String (currentSampleRate.load())},
+        {"Prepare To Play Samples Per Block: ", juce::String (prepareSamplesPerBlock.load())},
+        {"Current Samples In Block: ", juce::String (currentSamplesInBlock.load())},
+        {"Max Samples Per Block: ", juce::String (maxSamplesPerBlock.load())},
+        {"Input Channels: ", juce::String (getTotalNumInputChannels())},
+        {"Output Channels: ", juce::String (getTotalNumOutputChannels())},
+        {"Processor: ", juce::SystemStats::getCpuVendor()},
+        {"Architecture: ", "64"},
+        {"RAM: ", juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB"},
+        {"JUCE: ", juce::SystemStats::getJUCEVersion().replace ("JUCE ", "")},
+        {"Build Type: ", "Release"},
+        {"Build Date: ", getBuildDate()},
+        {"Build Time: ", __TIME__},
+        {"Instance: ", settingsManager.getValue (FixedText::get (FixedText::Id::instanceIdKey))},
+        {"Product: ", FixedText::get (FixedText::Id::productIdentifier)},
+        {"StartPoint X: ", juce::String (curve.startPointX)},
+        {"StartPoint Y: ", juce::String (curve.startPointY)},
+        {"Control1 X: ", juce::String (curve.control1X)},
+        {"Control1 Y: ", juce::String (curve.control1Y)},
+        {"Control2 X: ", juce::String (curve.control2X)},
+        {"Control2 Y: ", juce::String (curve.control2Y)},
+        {"EndPoint X: ", juce::String (curve.endPointX)},
+        {"EndPoint Y: ", juce::String (curve.endPointY)},
+        {"Preset Name: ", preset.presetName},
+        {"Should Fade Out: ", fadeout.shouldFadeOut.load() ? "Yes" : "No"},
     };
 
     const auto managerSection = engineManager->getDebugText();
@@ -387,7 +438,8 @@ juce::String PluginProcessor::getDebugInfo()
     juce::String report ("Debug Info: \n\n-- Processor --");
 
     for (const auto& [label, value] : lines)
-        report << "\n" << label << value;
+        report << "\n"
+               << label << value;
 
     return report + "\n" + managerSection;
 }

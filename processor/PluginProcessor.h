@@ -54,25 +54,26 @@ public:
     void applyPluginStateTree (const juce::ValueTree& tree);
     void applyInternalState (const juce::ValueTree& internalState);
 
-    // How long a save handed to the message thread may wait before the host gets no data.
-    static constexpr int stateSaveTimeoutMs = 3000;
+    // How long a save handed to the message thread may wait before the host gets the last chunk
+    // made on the message thread instead. Set before the host's threads run.
+    int stateSaveTimeoutMs = 3000;
 
-    std::atomic<bool> isInitialised { false };
-    std::atomic<bool> isStartingUp { false };
-    std::atomic<int> numChannels { 0 };
-    std::atomic<float> currentSampleRate { 0.0f };
-    std::atomic<int> prepareSamplesPerBlock { 0 };
-    std::atomic<int> currentSamplesInBlock { 0 };
-    std::atomic<int> maxSamplesPerBlock { 0 };
-    std::atomic<bool> isAdShowing { false };
-    std::atomic<bool> copyrightDialogRequested { false };
-    std::atomic<bool> savePresetDialogRequested { false };
-    std::atomic<int> stateChangeCounter { 0 };
-    std::atomic<float> elapsedSeconds { 0.0f };
+    std::atomic<bool> isInitialised{false};
+    std::atomic<bool> isStartingUp{false};
+    std::atomic<int> numChannels{0};
+    std::atomic<float> currentSampleRate{0.0f};
+    std::atomic<int> prepareSamplesPerBlock{0};
+    std::atomic<int> currentSamplesInBlock{0};
+    std::atomic<int> maxSamplesPerBlock{0};
+    std::atomic<bool> isAdShowing{false};
+    std::atomic<bool> copyrightDialogRequested{false};
+    std::atomic<bool> savePresetDialogRequested{false};
+    std::atomic<int> stateChangeCounter{0};
+    std::atomic<float> elapsedSeconds{0.0f};
     juce::AudioParameterBool* isPlatterFallingParameter = nullptr;
     Model::Preset preset;
     CurveExchange curveExchange;
-    Model::Fadeout fadeout { true };
+    Model::Fadeout fadeout{true};
     SettingsManager settingsManager;
     std::unique_ptr<EngineManager> engineManager;
 
@@ -81,7 +82,10 @@ private:
     // the message thread reads or clears the pointer; other threads merely hold the token.
     struct LifetimeToken
     {
-        explicit LifetimeToken (PluginProcessor* p) : processor (p) {}
+        explicit LifetimeToken (PluginProcessor* p)
+            : processor (p)
+        {
+        }
         PluginProcessor* processor;
     };
 
@@ -90,8 +94,14 @@ private:
     void ensureInstanceIdentifier();
     void timerCallback() override;
     void writeStateInto (juce::MemoryBlock& destination);
+    void applyStateChunk (const void* data, int sizeInBytes);
 
     std::shared_ptr<LifetimeToken> lifetimeToken;
+
+    // The last chunk made on the message thread, for a save that cannot wait for it; written on
+    // the message thread and read on the saving thread, both through the atomic shared_ptr
+    // functions.
+    std::shared_ptr<const juce::MemoryBlock> lastChunk;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

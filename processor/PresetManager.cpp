@@ -6,7 +6,7 @@
 
 namespace
 {
-const juce::String defaultPresetName { "Default Preset" };
+const juce::String defaultPresetName{"Default Preset"};
 
 // Characters that Windows refuses in a file name; removed everywhere so that presets travel.
 constexpr const char* unsafeNameCharacters = "<>:\"/\\|?*";
@@ -35,12 +35,12 @@ juce::File getPresetRootFolder()
 }
 
 PresetManager::PresetManager (const juce::File& root, const juce::String& fileExtension)
-    : rootFolder (root),
-      userFolder (root.getChildFile ("User Presets")),
-      defaultFolder (root.getChildFile ("Default Presets")),
-      extension (withLeadingDot (fileExtension))
+    : rootFolder (root)
+    , userFolder (root.getChildFile ("User Presets"))
+    , defaultFolder (root.getChildFile ("Default Presets"))
+    , extension (withLeadingDot (fileExtension))
 {
-    for (const auto* folder : { &rootFolder, &userFolder, &defaultFolder })
+    for (const auto* folder : {&rootFolder, &userFolder, &defaultFolder})
         ensureFolderExists (*folder);
 }
 
@@ -104,8 +104,7 @@ juce::StringArray PresetManager::getAllPresetNames() const
 
 bool PresetManager::presetExists (const juce::String& name) const
 {
-    return getPresetFile (name, PresetFolder::User).existsAsFile()
-        || getPresetFile (name, PresetFolder::Default).existsAsFile();
+    return getPresetFile (name, PresetFolder::User).existsAsFile() || getPresetFile (name, PresetFolder::Default).existsAsFile();
 }
 
 juce::String PresetManager::makeUniquePresetName (const juce::String& name) const
@@ -116,7 +115,7 @@ juce::String PresetManager::makeUniquePresetName (const juce::String& name) cons
         return {};
 
     // Where the file system ignores case, "live" would overwrite the file of "Live".
-    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    const auto ignoreCase = !juce::File::areFileNamesCaseSensitive();
     const auto taken = getPresetNames (PresetFolder::User);
 
     auto candidate = base;
@@ -134,7 +133,7 @@ juce::String PresetManager::savePresetFile (const juce::String& name, const juce
 
     const auto& targetFolder = getFolder (folder);
 
-    if (! ensureFolderExists (targetFolder))
+    if (!ensureFolderExists (targetFolder))
         return "Cannot create preset folder: " + targetFolder.getFullPathName();
 
     const auto xml = tree.createXml();
@@ -144,7 +143,7 @@ juce::String PresetManager::savePresetFile (const juce::String& name, const juce
 
     const auto file = getPresetFile (name, folder);
 
-    if (! xml->writeTo (file))
+    if (!xml->writeTo (file))
         return "Failed to write preset file: " + file.getFullPathName();
 
     return {};
@@ -158,26 +157,20 @@ juce::String PresetManager::loadPresetFile (const juce::String& name, juce::Valu
     // A user preset hides a factory preset of the same name.
     auto file = getPresetFile (name, PresetFolder::User);
 
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         file = getPresetFile (name, PresetFolder::Default);
 
     const auto path = file.getFullPathName();
 
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return "Preset file does not exist: " + path;
 
-    // Parsed from its text rather than from the file, so that a shared preset's DTD cannot pull
-    // other files of this machine into the state through external entities; and only text that the
-    // framework's XML reader can take safely (see XmlInput).
-    const auto xml = XmlInput::parseFile (file);
+    // Preset files travel between machines and get edited by hand: read with a parser made for
+    // such text, which also never loads other files through a document type declaration.
+    const auto loaded = XmlInput::parseFile (file);
 
-    if (xml == nullptr)
+    if (!loaded.isValid())
         return "XML parse error in: " + path;
-
-    const auto loaded = juce::ValueTree::fromXml (*xml);
-
-    if (! loaded.isValid())
-        return "File does not contain a valid ValueTree: " + path;
 
     tree = loaded;
     return {};

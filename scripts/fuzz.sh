@@ -15,6 +15,15 @@ targets=("$@")
 
 source "$root/scripts/build-variants.sh"
 
+# Small inputs keep a run's time on mutating; the chunk target takes inputs large enough for text
+# nested thousands of levels deep, which no small input can be.
+max_len_for() {
+  case "$1" in
+    StateChunkFuzzer) echo 65536 ;;
+    *) echo 8192 ;;
+  esac
+}
+
 configure_build sanitize "$build" > /dev/null
 cmake --build "$build" --target fuzzers
 
@@ -28,7 +37,7 @@ for target in "${targets[@]}"; do
   echo "--- $target: $seconds s"
 
   # A single input slower than 30 s counts as a hang.
-  if run_with_display "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -max_len=8192 \
+  if run_with_display "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -max_len="$(max_len_for "$target")" \
        -dict="$root/fuzz/state.dict" -artifact_prefix="$build/fuzz-artifacts/$target-" \
        "$corpus" "$root/fuzz/corpus/$target" > "$log" 2>&1; then
     grep -E '^Done [0-9]+ runs' "$log" || tail -n 1 "$log"

@@ -229,6 +229,15 @@ TEST_F (EngineManagerTest, ReprepareOnlyWhenRateChannelsOrLargestBlockChange)
         {"larger block", [] (EngineManagerTest& t)
          { t.processNoise (1024); },
          true},
+        {"shorter blocks after a larger one", [] (EngineManagerTest& t)
+         {
+             t.processNoise (1024);
+             t.engine().prepare (44100.0f, 2, 4096);
+             t.processNoise (512);
+             t.processNoise (1024);
+             t.processNoise (256);
+         },
+         false},
         {"mono block", [] (EngineManagerTest& t)
          { t.processNoise (512, 1); },
          true},
@@ -246,6 +255,7 @@ TEST_F (EngineManagerTest, ReprepareOnlyWhenRateChannelsOrLargestBlockChange)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        processNoise (512); // the block size that prepareToPlay finds last, as after a host's stop
         prepare (44100.0, 512);
         processNoise (512);
         ASSERT_EQ (processor.engineManager->maxSamplesPerBlock.load(), 512);

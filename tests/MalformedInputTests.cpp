@@ -46,15 +46,13 @@ juce::MemoryBlock save (PluginProcessor& processor)
     return chunk;
 }
 
-// Texts the framework's XML reader cannot take: lead bytes that announce more continuation bytes
-// than follow (the last one right at the end of the text, where a reader that trusts the lead byte
-// steps over the end), and processing instructions inside an element followed by text, on which it
-// loops for ever.
+// Texts that are not well-formed XML, among them some that once got past the framework's reader:
+// lead bytes that announce more continuation bytes than follow (the last one right at the end of
+// the text), unfinished references, document type declarations, bare ampersands.
 const std::string unreadableXml[] = {
     "<PLUGINSTATE version=\"1\"><ParameterState version=\"1\"/><InternalState \xff",
     "<PLUGINSTATE version=\"1\"><?x\xf0?><ParameterState version=\"1\"/><InternalState version=\"1\"/></PLUGINSTATE>\xf7",
     "<PLUGINSTATE presetName=\"\xc3\x41\xe2\x82\"><ParameterState/><InternalState/></PLUGINSTATE>",
-    "<PLUGINSTATE version=\"1\"><?x?>text<ParameterState version=\"1\"/><InternalState version=\"1\"/></PLUGINSTATE>",
     "<PLUGINSTATE><ParameterState/><InternalState><?xml version=\"1.0\"?> x</InternalState></PLUGINSTATE>",
     "<PLUGINSTATE version=\"1\"><ParameterState/><InternalState><Curve&#x",
     "<PLUGINSTATE version=\"1\"><ParameterState/><InternalState><CurveTree a=\"&#X1f",
@@ -70,7 +68,7 @@ const std::string unreadableXml[] = {
 // undefined for NaN, and the curve editor's drawing.
 TEST (MalformedInput, CurveValuesThatAreNotFiniteFloatsCountAsMissing)
 {
-    for (const auto* bad : {"nan", "-nan", "inf", "-inf", "1e39", "-1e300", "1e4004444444444", "1e-400"})
+    for (const auto* bad : {"nan", "-nan", "inf", "-inf", "1e39", "-1e300", "1e4004444444444"})
     {
         SCOPED_TRACE (bad);
         PluginProcessor processor;
@@ -110,11 +108,29 @@ TEST (MalformedInput, NumbersTheFrameworkCannotConvertReadLikeAnyOther)
     const auto curve = processor.curveExchange.read();
     EXPECT_EQ (curve.startPointX, 7.5f);
     EXPECT_EQ (curve.startPointY, 0.0f);
-    EXPECT_EQ (curve.control1X, 0.0f);
-    EXPECT_EQ (curve.control1Y, 0.0f); // the tiny value counts as missing, and so does all after it
+    EXPECT_EQ (curve.control1X, 0.0f); // too small for a float: zero, as the framework reads it
+    EXPECT_EQ (curve.control1Y, 4.0f);
+    EXPECT_EQ (curve.endPointY, 8.0f);
     EXPECT_TRUE (processor.fadeout.shouldFadeOut.load());
     EXPECT_TRUE (processor.preset.isPresetDirty.load());
     EXPECT_EQ (processor.preset.presetName, "N");
+}
+
+// Numbers too close to zero for a double are zero, not missing: a missing value would zero every
+// later value of the curve too.
+TEST (MalformedInput, NumbersTooSmallForADoubleReadAsZero)
+{
+    for (const auto* tiny : {"1e-400", "-1e-400", "0.0000001e-999", "123e-99999999999999999999", ".5E-324"})
+    {
+        SCOPED_TRACE (tiny);
+        PluginProcessor processor;
+        restore (processor, chunkOf (declaration + stateWithCurveValues (tiny, "20.0")));
+
+        const auto curve = processor.curveExchange.read();
+        EXPECT_EQ (curve.control1X, 0.0f);
+        EXPECT_EQ (curve.control1Y, 20.0f);
+        EXPECT_EQ (curve.endPointY, 100.0f);
+    }
 }
 
 TEST (MalformedInput, LargestFiniteFloatIsStillACurveValue)
@@ -142,14 +158,15 @@ TEST (MalformedInput, ChunkWhoseTextTheXmlReaderCannotTakeChangesNothing)
     }
 }
 
-// What the guard must not refuse: text after a zero byte, which is not part of the state, and
-// processing instructions before the root element.
+// What must still load: text after a zero byte, which is not part of the state, processing
+// instructions and comments anywhere, and text between elements, which a state tree ignores.
 TEST (MalformedInput, ChunksTheXmlReaderCanTakeStillLoad)
 {
     const std::string loadable[] = {
         declaration + stateWithCurveValues ("33.0", "20.0") + std::string (1, '\0') + "\xff<?x?>",
         declaration + "<?app data?>\n<!-- <?x?> -->" + stateWithCurveValues ("33.0", "20.0"),
         declaration + "<!-- &#x41; &lt; &#65; &unknown; -->" + stateWithCurveValues ("33.0", "20.0"),
+        declaration + "<PLUGINSTATE version=\"1\"><?x?>text" + stateWithCurveValues ("33.0", "20.0").substr (25),
     };
 
     for (const auto& text : loadable)
@@ -188,4 +205,135 @@ TEST (MalformedInput, PresetFileThatTheXmlReaderCannotTakeIsAParseError)
         EXPECT_EQ (tree["name"].toString(), juce::String::fromUTF8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb5"));
     }
     root.deleteRecursively();
+}
+
+namespace
+{
+// A state whose "ParameterState" holds a chain of nested elements, so that the whole text is
+// nested `depth` levels deep; it loads as the preset "Deep" when it loads at all.
+std::string stateNestedTo (int depth)
+{
+    const auto chain = static_cast<size_t> (depth - 2);
+    std::string text = "<PLUGINSTATE version=\"1\"><ParameterState version=\"1\">";
+    text.reserve (chain * 7 + 300);
+
+    for (size_t i = 0; i < chain; ++i)
+        text += "<a>";
+
+    for (size_t i = 0; i < chain; ++i)
+        text += "</a>";
+
+    return text + "</ParameterState><InternalState version=\"1\"><PresetTree version=\"1\" isPresetDirty=\"1\" presetName=\"Deep\"/>"
+                  "</InternalState></PLUGINSTATE>";
+}
+
+struct PresetFolderFixture
+{
+    PresetFolderFixture()
+        : presets (root, ".pfpreset")
+    {
+    }
+    ~PresetFolderFixture() { root.deleteRecursively(); }
+
+    juce::String load (const void* bytes, size_t size, juce::ValueTree& tree)
+    {
+        const auto file = presets.getPresetFile ("Loaded", PresetManager::PresetFolder::User);
+        EXPECT_TRUE (file.replaceWithData (bytes, size));
+        return presets.loadPresetFile ("Loaded", tree);
+    }
+
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("platterfall-input", "", false);
+    PresetManager presets;
+};
+} // namespace
+
+// The reader's depth is bounded, not the stack: text nested far deeper than any state is refused
+// before it is built, on both roads, and the state's own depth is far from the limit.
+TEST (MalformedInput, DeeplyNestedTextIsRefusedOnBothRoads)
+{
+    PresetFolderFixture folder;
+
+    for (const auto& [depth, loads] : {std::pair{3, true}, std::pair{32, true}, std::pair{33, false}, std::pair{200000, false}})
+    {
+        SCOPED_TRACE (depth);
+        const auto text = declaration + stateNestedTo (depth);
+
+        PluginProcessor processor;
+        restore (processor, chunkOf (text));
+        EXPECT_EQ (processor.preset.presetName == "Deep", loads);
+
+        juce::ValueTree tree;
+        EXPECT_EQ (folder.load (text.data(), text.size(), tree).isEmpty(), loads);
+    }
+}
+
+// Preset files saved by an editor that writes a byte-order mark, or as UTF-16, load as the
+// framework's file reading decodes them; the encoding the declaration names does not matter.
+TEST (MalformedInput, PresetFilesWithAByteOrderMarkOrInUtf16Load)
+{
+    const auto name = juce::String::fromUTF8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb5");
+    const auto text = juce::String (declaration) + "<PLUGINSTATE version=\"1\"><ParameterState version=\"1\"/>" + "<InternalState version=\"1\"><PresetTree version=\"1\" isPresetDirty=\"0\" presetName=\"" + name + "\"/></InternalState></PLUGINSTATE>";
+
+    const auto utf16 = [&] (bool bigEndian)
+    {
+        juce::MemoryOutputStream out;
+        out.writeByte (bigEndian ? char (0xfe) : char (0xff));
+        out.writeByte (bigEndian ? char (0xff) : char (0xfe));
+
+        for (const auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
+            bigEndian ? out.writeShortBigEndian (static_cast<short> (*unit)) : out.writeShort (static_cast<short> (*unit));
+
+        return out.getMemoryBlock();
+    };
+
+    juce::MemoryBlock utf8WithMark ("\xef\xbb\xbf", 3);
+    utf8WithMark.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    PresetFolderFixture folder;
+
+    for (const auto& [encoding, bytes] : {std::pair{"UTF-8 with mark", utf8WithMark},
+                                          std::pair{"UTF-16 LE", utf16 (false)},
+                                          std::pair{"UTF-16 BE", utf16 (true)}})
+    {
+        SCOPED_TRACE (encoding);
+        juce::ValueTree tree;
+        ASSERT_EQ (folder.load (bytes.getData(), bytes.getSize(), tree), "");
+        EXPECT_EQ (tree.getChildWithName (Model::Ids::internalState).getChildWithName (Model::Ids::presetTree)[Model::Ids::presetName].toString(), name);
+    }
+
+    // A lone surrogate is not text.
+    const char loneSurrogate[] = {char (0xff), char (0xfe), '<', 0, 'a', 0, char (0x00), char (0xd8), '/', 0, '>', 0};
+    juce::ValueTree tree;
+    EXPECT_TRUE (folder.load (loneSurrogate, sizeof (loneSurrogate), tree).startsWith ("XML parse error in: "));
+}
+
+// The framework writes characters that XML has no room for (control characters, lone surrogates,
+// U+FFFE) as numeric references; a state or preset holding one still loads back as it was saved.
+TEST (MalformedInput, NamesWithCharactersXmlCannotHoldSurviveSaveAndLoad)
+{
+    const juce::juce_wchar awkward[] = {'A', 0x0b, 0x07, 0x1f, 0xd83c, 0xfffe, 0xffff, 0xe9, 0};
+    const juce::String name{juce::CharPointer_UTF32 (awkward)};
+
+    PluginProcessor source;
+    source.preset.presetName = name;
+    const auto chunk = save (source);
+
+    PluginProcessor restored;
+    restore (restored, chunk);
+    EXPECT_EQ (restored.preset.presetName, name);
+    EXPECT_EQ (save (restored), chunk);
+
+    PresetFolderFixture folder;
+    ASSERT_EQ (folder.presets.savePresetFile ("Awkward", source.createPluginStateTree(), PresetManager::PresetFolder::User), "");
+    juce::ValueTree tree;
+    ASSERT_EQ (folder.presets.loadPresetFile ("Awkward", tree), "");
+    EXPECT_EQ (tree.getChildWithName (Model::Ids::internalState).getChildWithName (Model::Ids::presetTree)[Model::Ids::presetName].toString(), name);
+
+    // Where the text already holds characters of the plane that stands in for them, it is refused
+    // rather than read wrongly.
+    PluginProcessor other;
+    const auto clash = declaration + "<PLUGINSTATE><ParameterState/><InternalState><PresetTree version=\"1\" isPresetDirty=\"0\""
+                                     " presetName=\"&#11;&#983051;\"/></InternalState></PLUGINSTATE>";
+    restore (other, chunkOf (clash));
+    EXPECT_EQ (other.preset.presetName, "Default Preset");
 }

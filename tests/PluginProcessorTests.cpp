@@ -3,6 +3,7 @@
 #include "processor/EngineManager.h"
 #include "processor/FixedText.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlowdownEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ struct BlockSizes
 
 BlockSizes blockSizesOf (const PluginProcessor& p)
 {
-    return { p.prepareSamplesPerBlock.load(), p.currentSamplesInBlock.load(), p.maxSamplesPerBlock.load() };
+    return {p.prepareSamplesPerBlock.load(), p.currentSamplesInBlock.load(), p.maxSamplesPerBlock.load()};
 }
 } // namespace
 
@@ -62,7 +63,9 @@ TEST (PluginProcessor, StartUpPhaseEndsAfterOneTimerTick)
 {
     PluginProcessor p;
     EXPECT_TRUE (p.isStartingUp.load());
-    ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&] { return ! p.isStartingUp.load(); }, 10000));
+    ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return !p.isStartingUp.load(); },
+                                                   10000));
 
     // A second tick would change nothing visible; setting the flag again shows whether one came.
     p.isStartingUp = true;
@@ -70,7 +73,7 @@ TEST (PluginProcessor, StartUpPhaseEndsAfterOneTimerTick)
     EXPECT_TRUE (p.isStartingUp.load());
 }
 
-TEST (PluginProcessor, MaxBlockSizeFollowsTheLargerOfAnnouncedAndActual)
+TEST (PluginProcessor, MaxBlockSizeGrowsWithLongerBlocksAndShrinksOnlyAtPrepare)
 {
     PluginProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 256);
@@ -85,10 +88,12 @@ TEST (PluginProcessor, MaxBlockSizeFollowsTheLargerOfAnnouncedAndActual)
 
     EXPECT_EQ (p.maxSamplesPerBlock.load(), 512);
 
-    for (const auto& step : { Step { 1024, { 256, 1024, 1024 } },
-                              Step { 128, { 256, 128, 256 } },
-                              Step { 256, { 256, 256, 256 } },
-                              Step { 300, { 256, 300, 300 } } })
+    // A shorter block never takes room from the engine: that would re-prepare it and clear its
+    // history in the middle of a platterfall.
+    for (const auto& step : {Step{1024, {256, 1024, 1024}},
+                             Step{128, {256, 128, 1024}},
+                             Step{1100, {256, 1100, 1100}},
+                             Step{300, {256, 300, 1100}}})
     {
         SCOPED_TRACE (step.blockSize);
         processBlockOf (p, 2, step.blockSize);
@@ -96,14 +101,18 @@ TEST (PluginProcessor, MaxBlockSizeFollowsTheLargerOfAnnouncedAndActual)
         EXPECT_EQ (sizes.prepare, step.expected.prepare);
         EXPECT_EQ (sizes.current, step.expected.current);
         EXPECT_EQ (sizes.max, step.expected.max);
+        EXPECT_EQ (p.engineManager->engine->getMaxBlockSize(), sizes.max); // what the report shows
     }
 
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.maxSamplesPerBlock.load(), 300);
+    EXPECT_EQ (p.engineManager->engine->getMaxBlockSize(), 300);
     EXPECT_EQ (p.currentSampleRate.load(), 48000.0f);
 }
 
 TEST (PluginProcessor, EmptyBlocksReachNeitherTheFieldsNorTheController)
 {
-    for (const auto& [channels, samples] : { std::pair { 0, 64 }, std::pair { 2, 0 } })
+    for (const auto& [channels, samples] : {std::pair{0, 64}, std::pair{2, 0}})
     {
         PluginProcessor p;
         processBlockOf (p, channels, samples);
@@ -115,7 +124,7 @@ TEST (PluginProcessor, EmptyBlocksReachNeitherTheFieldsNorTheController)
 
 TEST (PluginProcessor, SampleRateIsRefreshedOnlyBeyondAHundredthOfAHertz)
 {
-    for (const auto& [hostRate, expected] : { std::pair { 44100.005, 44100.0f }, std::pair { 44100.02, 44100.02f }, std::pair { 96000.0, 96000.0f } })
+    for (const auto& [hostRate, expected] : {std::pair{44100.005, 44100.0f}, std::pair{44100.02, 44100.02f}, std::pair{96000.0, 96000.0f}})
     {
         PluginProcessor p;
         p.setRateAndBufferSizeDetails (hostRate, 512);
@@ -155,11 +164,11 @@ TEST (PluginProcessor, OnlyMonoAndStereoOutputsAreSupported)
         bool supported;
     };
 
-    for (const auto& c : { Case { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
-                           Case { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
-                           Case { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), true },
-                           Case { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false },
-                           Case { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::quadraphonic(), false } })
+    for (const auto& c : {Case{juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true},
+                          Case{juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true},
+                          Case{juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), true},
+                          Case{juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false},
+                          Case{juce::AudioChannelSet::stereo(), juce::AudioChannelSet::quadraphonic(), false}})
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.input);
@@ -171,12 +180,16 @@ TEST (PluginProcessor, OnlyMonoAndStereoOutputsAreSupported)
 TEST (PluginProcessor, FormatNameFollowsTheWrapper)
 {
     using P = juce::AudioProcessor;
-    const std::vector<std::pair<P::WrapperType, const char*>> cases {
-        { P::wrapperType_VST, "VST" },           { P::wrapperType_VST3, "VST3" },
-        { P::wrapperType_AudioUnit, "AU" },      { P::wrapperType_AAX, "AAX" },
-        { P::wrapperType_Standalone, "Standalone" }, { P::wrapperType_AudioUnitv3, "Unknown Format" },
-        { P::wrapperType_Unity, "Unknown Format" },  { P::wrapperType_LV2, "Unknown Format" },
-        { P::wrapperType_Undefined, "Unknown Format" },
+    const std::vector<std::pair<P::WrapperType, const char*>> cases{
+        {P::wrapperType_VST, "VST"},
+        {P::wrapperType_VST3, "VST3"},
+        {P::wrapperType_AudioUnit, "AU"},
+        {P::wrapperType_AAX, "AAX"},
+        {P::wrapperType_Standalone, "Standalone"},
+        {P::wrapperType_AudioUnitv3, "Unknown Format"},
+        {P::wrapperType_Unity, "Unknown Format"},
+        {P::wrapperType_LV2, "Unknown Format"},
+        {P::wrapperType_Undefined, "Unknown Format"},
     };
 
     for (const auto& [type, name] : cases)

@@ -19,7 +19,7 @@ inline void PrintTo (const File& file, std::ostream* stream)
 
 namespace
 {
-const juce::String extension { ".pfpreset" };
+const juce::String extension{".pfpreset"};
 
 // A fresh folder per test; the preset root sits one level below it, so that a path that escaped
 // the root would still land somewhere the test can see.
@@ -75,7 +75,7 @@ protected:
 
     TemporaryFolder temporary;
     juce::File root = temporary.folder.getChildFile ("root");
-    PresetManager manager { root, extension };
+    PresetManager manager{root, extension};
 };
 } // namespace
 
@@ -86,24 +86,24 @@ TEST (PresetManagerNames, SanitisedNames)
         const char* given;
         const char* expected;
     } cases[] = {
-        { "  My/Preset?  ", "MyPreset" },
-        { "Live", "Live" },
-        { "a / b", "a  b" },
-        { "x ?", "x" }, // trimmed again, so the saved file's name finds its file when listed
-        { "? x", "x" },
-        { "<>:\"/\\|?*", "" },
-        { "", "" },
-        { " \t ", "" },
-        { ".", "" },
-        { "..", "" },
-        { "...", "" },
-        { "../evil", "evil" },
-        { "..\\..\\evil", "evil" },
-        { ". hidden", "hidden" },
-        { "a.b.", "a.b." },
-        { "~", "~" },
-        { "~root", "~root" },
-        { "Straße ♫", "Straße ♫" },
+        {"  My/Preset?  ", "MyPreset"},
+        {"Live", "Live"},
+        {"a / b", "a  b"},
+        {"x ?", "x"}, // trimmed again, so the saved file's name finds its file when listed
+        {"? x", "x"},
+        {"<>:\"/\\|?*", ""},
+        {"", ""},
+        {" \t ", ""},
+        {".", ""},
+        {"..", ""},
+        {"...", ""},
+        {"../evil", "evil"},
+        {"..\\..\\evil", "evil"},
+        {". hidden", "hidden"},
+        {"a.b.", "a.b."},
+        {"~", "~"},
+        {"~root", "~root"},
+        {"Straße ♫", "Straße ♫"},
     };
 
     for (const auto& c : cases)
@@ -119,7 +119,7 @@ TEST (PresetManagerNames, ExtensionAlwaysStartsWithADot)
 {
     TemporaryFolder temporary;
 
-    const std::pair<const char*, const char*> cases[] = { { "pfpreset", ".pfpreset" }, { ".pfpreset", ".pfpreset" }, { "", "." } };
+    const std::pair<const char*, const char*> cases[] = {{"pfpreset", ".pfpreset"}, {".pfpreset", ".pfpreset"}, {"", "."}};
 
     for (const auto& [given, expected] : cases)
     {
@@ -143,19 +143,16 @@ TEST (PresetManagerFolders, ConstructorCreatesTheRootAndBothFolders)
     EXPECT_TRUE (manager.defaultFolder.isDirectory());
 }
 
-TEST (PresetManagerFolders, RootLiesInTheDocumentsFolderAndCanBeWritten)
+// The path only: the real root holds the user's own presets, which no test may touch.
+TEST (PresetManagerFolders, RootLiesInTheDocumentsFolder)
 {
     const auto root = getPresetRootFolder();
 
     EXPECT_EQ (root.getFileName(), FixedText::get (FixedText::Id::presetProductFolderName));
     EXPECT_EQ (root.getParentDirectory().getFileName(), FixedText::get (FixedText::Id::presetRootFolderName));
-#if ! JUCE_WINDOWS
+#if !JUCE_WINDOWS
     EXPECT_EQ (root.getParentDirectory().getParentDirectory(), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
 #endif
-
-    const PresetManager manager (root, extension);
-    EXPECT_EQ (manager.savePresetFile ("Live", makeTree ("Live"), PresetManager::PresetFolder::User), "");
-    root.deleteRecursively();
 }
 
 TEST (PresetManagerFolders, RootBelowARegularFileFailsWithTheFolderInTheText)
@@ -176,14 +173,14 @@ TEST (PresetManagerFolders, RootBelowARegularFileFailsWithTheFolderInTheText)
 
 TEST_F (PresetManagerTest, ListsPresetFilesOfOneFolderSortedIgnoringCase)
 {
-    writePresets (PresetManager::PresetFolder::User, { "b", "A", "c" });
+    writePresets (PresetManager::PresetFolder::User, {"b", "A", "c"});
     ASSERT_TRUE (manager.userFolder.getChildFile ("notes.txt").replaceWithText ("x"));
     ASSERT_TRUE (manager.userFolder.getChildFile ("folder" + extension).createDirectory());
     ASSERT_TRUE (manager.userFolder.getChildFile ("sub").getChildFile ("deep" + extension).create());
 
-    EXPECT_EQ (manager.getPresetNames (PresetManager::PresetFolder::User), namesOf ({ "A", "b", "c" }));
+    EXPECT_EQ (manager.getPresetNames (PresetManager::PresetFolder::User), namesOf ({"A", "b", "c"}));
     EXPECT_TRUE (manager.getPresetNames (PresetManager::PresetFolder::Default).isEmpty());
-    EXPECT_EQ (manager.getPresetNames (static_cast<PresetManager::PresetFolder> (7)), namesOf ({ "A", "b", "c" }));
+    EXPECT_EQ (manager.getPresetNames (static_cast<PresetManager::PresetFolder> (7)), namesOf ({"A", "b", "c"}));
 }
 
 TEST_F (PresetManagerTest, DefaultPresetComesFirstWhenPresent)
@@ -193,10 +190,10 @@ TEST_F (PresetManagerTest, DefaultPresetComesFirstWhenPresent)
         std::initializer_list<const char*> files;
         std::initializer_list<const char*> expected;
     } cases[] = {
-        { { "Alpha", "Default Preset", "Zulu" }, { "Default Preset", "Alpha", "Zulu" } },
-        { { "Zulu", "Alpha" }, { "Alpha", "Zulu" } },
-        { { "default preset", "Alpha" }, { "Alpha", "default preset" } },
-        { { "Default Preset" }, { "Default Preset" } },
+        {{"Alpha", "Default Preset", "Zulu"}, {"Default Preset", "Alpha", "Zulu"}},
+        {{"Zulu", "Alpha"}, {"Alpha", "Zulu"}},
+        {{"default preset", "Alpha"}, {"Alpha", "default preset"}},
+        {{"Default Preset"}, {"Default Preset"}},
     };
 
     for (const auto& c : cases)
@@ -209,16 +206,16 @@ TEST_F (PresetManagerTest, DefaultPresetComesFirstWhenPresent)
 
 TEST_F (PresetManagerTest, AllNamesAreDefaultsThenUserPresetsWithDuplicates)
 {
-    writePresets (PresetManager::PresetFolder::Default, { "Rio Sunset", "Default Preset" });
-    writePresets (PresetManager::PresetFolder::User, { "zed", "Rio Sunset" });
+    writePresets (PresetManager::PresetFolder::Default, {"Rio Sunset", "Default Preset"});
+    writePresets (PresetManager::PresetFolder::User, {"zed", "Rio Sunset"});
 
-    EXPECT_EQ (manager.getAllPresetNames(), namesOf ({ "Default Preset", "Rio Sunset", "Rio Sunset", "zed" }));
+    EXPECT_EQ (manager.getAllPresetNames(), namesOf ({"Default Preset", "Rio Sunset", "Rio Sunset", "zed"}));
 }
 
 TEST_F (PresetManagerTest, UniqueNamesCountOnlyUserPresets)
 {
-    writePresets (PresetManager::PresetFolder::User, { "Live", "Live 2", "Solo 3" });
-    writePresets (PresetManager::PresetFolder::Default, { "Rio Sunset" });
+    writePresets (PresetManager::PresetFolder::User, {"Live", "Live 2", "Solo 3"});
+    writePresets (PresetManager::PresetFolder::Default, {"Rio Sunset"});
 
     const auto caseDiffers = juce::File::areFileNamesCaseSensitive() ? "live" : "live 3";
 
@@ -227,14 +224,14 @@ TEST_F (PresetManagerTest, UniqueNamesCountOnlyUserPresets)
         const char* given;
         const char* expected;
     } cases[] = {
-        { "Live", "Live 3" },
-        { "  Li/ve? ", "Live 3" },
-        { "Live 2", "Live 2 2" },
-        { "Solo", "Solo" },
-        { "live", caseDiffers },
-        { "Rio Sunset", "Rio Sunset" },
-        { "???", "" },
-        { "..", "" },
+        {"Live", "Live 3"},
+        {"  Li/ve? ", "Live 3"},
+        {"Live 2", "Live 2 2"},
+        {"Solo", "Solo"},
+        {"live", caseDiffers},
+        {"Rio Sunset", "Rio Sunset"},
+        {"???", ""},
+        {"..", ""},
     };
 
     for (const auto& c : cases)
@@ -251,7 +248,7 @@ TEST_F (PresetManagerTest, SavesSanitisedFileThatListsAndLoadsUnderItsName)
     const auto file = manager.userFolder.getChildFile ("MyPreset" + extension);
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PLUGINSTATE"));
-    EXPECT_EQ (manager.getPresetNames (PresetManager::PresetFolder::User), namesOf ({ "MyPreset" }));
+    EXPECT_EQ (manager.getPresetNames (PresetManager::PresetFolder::User), namesOf ({"MyPreset"}));
     EXPECT_TRUE (manager.presetExists ("MyPreset"));
 
     ASSERT_EQ (manager.savePresetFile ("MyPreset", makeTree ("second"), PresetManager::PresetFolder::User), "");
@@ -270,11 +267,11 @@ TEST_F (PresetManagerTest, SaveFailuresReportTheirTexts)
         juce::ValueTree tree;
         juce::String expected;
     } cases[] = {
-        { "", makeTree ("x"), "Preset name is empty" },
-        { "?*", makeTree ("x"), "Preset name is empty" },
-        { "..", makeTree ("x"), "Preset name is empty" },
-        { "Live", juce::ValueTree(), "Could not convert ValueTree to XML" },
-        { "Taken", makeTree ("x"), "Failed to write preset file: " + occupied.getFullPathName() },
+        {"", makeTree ("x"), "Preset name is empty"},
+        {"?*", makeTree ("x"), "Preset name is empty"},
+        {"..", makeTree ("x"), "Preset name is empty"},
+        {"Live", juce::ValueTree(), "Could not convert ValueTree to XML"},
+        {"Taken", makeTree ("x"), "Failed to write preset file: " + occupied.getFullPathName()},
     };
 
     for (const auto& c : cases)
@@ -291,14 +288,14 @@ TEST_F (PresetManagerTest, SaveCreatesAFolderThatWentMissing)
     ASSERT_TRUE (root.deleteRecursively());
 
     EXPECT_EQ (manager.savePresetFile ("Live", makeTree ("Live"), PresetManager::PresetFolder::Default), "");
-    EXPECT_EQ (manager.getPresetNames (PresetManager::PresetFolder::Default), namesOf ({ "Live" }));
+    EXPECT_EQ (manager.getPresetNames (PresetManager::PresetFolder::Default), namesOf ({"Live"}));
 }
 
 // Names that try to leave the preset folder either end up as a file inside it or are refused.
 TEST_F (PresetManagerTest, NoNameLeadsOutOfItsFolder)
 {
-    const char* names[] = { "../escaped", "..\\escaped", "/tmp/escaped", "~", "~root", "~/escaped", "..", ".",
-                            "C:\\escaped", "a/../../b", ".hidden" };
+    const char* names[] = {"../escaped", "..\\escaped", "/tmp/escaped", "~", "~root", "~/escaped", "..", ".",
+                           "C:\\escaped", "a/../../b", ".hidden"};
 
     for (const auto* name : names)
     {
@@ -334,7 +331,7 @@ TEST_F (PresetManagerTest, NoNameLeadsOutOfItsFolder)
 
 TEST_F (PresetManagerTest, UserPresetHidesDefaultPresetOfTheSameName)
 {
-    writePresets (PresetManager::PresetFolder::Default, { "Rio Sunset", "Only Default" });
+    writePresets (PresetManager::PresetFolder::Default, {"Rio Sunset", "Only Default"});
     ASSERT_EQ (manager.savePresetFile ("Rio Sunset", makeTree ("user copy"), PresetManager::PresetFolder::User), "");
     ASSERT_TRUE (manager.userFolder.getChildFile ("Only Default" + extension).createDirectory());
 
@@ -354,11 +351,11 @@ TEST_F (PresetManagerTest, LoadFailuresReportTheirTextsAndKeepTheTree)
         const char* userContent; // nullptr: no user file
         juce::String expected;
     } cases[] = {
-        { "Missing", nullptr, "Preset file does not exist: " + pathOf ("Missing", PresetManager::PresetFolder::Default) },
-        { "Empty", "", "XML parse error in: " + pathOf ("Empty", PresetManager::PresetFolder::User) },
-        { "Text", "just some words", "XML parse error in: " + pathOf ("Text", PresetManager::PresetFolder::User) },
-        { "Cut", "<?xml version=\"1.0\"?>\n<PLUGINSTATE version=\"1\"><Intern", "XML parse error in: " + pathOf ("Cut", PresetManager::PresetFolder::User) },
-        { "", nullptr, "Preset name is empty" },
+        {"Missing", nullptr, "Preset file does not exist: " + pathOf ("Missing", PresetManager::PresetFolder::Default)},
+        {"Empty", "", "XML parse error in: " + pathOf ("Empty", PresetManager::PresetFolder::User)},
+        {"Text", "just some words", "XML parse error in: " + pathOf ("Text", PresetManager::PresetFolder::User)},
+        {"Cut", "<?xml version=\"1.0\"?>\n<PLUGINSTATE version=\"1\"><Intern", "XML parse error in: " + pathOf ("Cut", PresetManager::PresetFolder::User)},
+        {"", nullptr, "Preset name is empty"},
     };
 
     for (const auto& c : cases)
@@ -399,8 +396,7 @@ TEST_F (PresetManagerTest, ExternalEntitiesInAPresetAreNotResolved)
     const auto secret = temporary.folder.getChildFile ("secret.txt");
     ASSERT_TRUE (secret.replaceWithText ("private words"));
 
-    const auto preset = juce::String ("<?xml version=\"1.0\"?>\n<!DOCTYPE PLUGINSTATE [<!ENTITY % file SYSTEM \"")
-                      + secret.getFullPathName() + "\"> <!ENTITY leak %file; >]>\n<PLUGINSTATE version=\"1\" marker=\"&leak;\"/>";
+    const auto preset = juce::String ("<?xml version=\"1.0\"?>\n<!DOCTYPE PLUGINSTATE [<!ENTITY % file SYSTEM \"") + secret.getFullPathName() + "\"> <!ENTITY leak %file; >]>\n<PLUGINSTATE version=\"1\" marker=\"&leak;\"/>";
     ASSERT_TRUE (manager.getPresetFile ("Shared", PresetManager::PresetFolder::User).replaceWithText (preset));
 
     juce::ValueTree tree;

@@ -55,13 +55,18 @@ void fillConstant (juce::AudioBuffer<float>& block, float value)
         juce::FloatVectorOperations::fill (block.getWritePointer (channel), value, block.getNumSamples());
 }
 
-// Runs blocks of at most blockSize until the position reaches target; the output is discarded.
+// Runs blocks of at most blockSize until the position reaches target; the output is discarded. A
+// position that stops short (a duration shorter than the test expects) fails at once instead of
+// running for ever.
 void advanceTo (SlowdownEngine& engine, int target, int blockSize)
 {
     Noise noise (1);
+    const auto maxBlocks = target / juce::jmax (1, blockSize) + 2;
 
-    while (engine.getPositionSamples() < target)
+    for (int blocks = 0; engine.getPositionSamples() < target; ++blocks)
     {
+        ASSERT_LT (blocks, maxBlocks) << "the position stopped at " << engine.getPositionSamples() << " short of " << target;
+
         juce::AudioBuffer<float> block (engine.getNumChannels(), juce::jmin (blockSize, target - engine.getPositionSamples()));
         noise.fill (block);
         engine.process (block);
@@ -146,13 +151,13 @@ TEST (SlowdownEngine, DefaultCurveHasTheWorkedRatiosWithBlocksOf512)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.position);
-        advanceTo (*engine, c.position, 4096);
+        ASSERT_NO_FATAL_FAILURE (advanceTo (*engine, c.position, 4096));
         ASSERT_EQ (engine->getPositionSamples(), c.position);
         EXPECT_NEAR (engine->getBlockRate (512), c.ratio, 5.0e-6f); // to the six digits given
     }
 
     // The ended platterfall stays at the full drop.
-    advanceTo (*engine, 441000, 512);
+    ASSERT_NO_FATAL_FAILURE (advanceTo (*engine, 441000, 512));
     juce::AudioBuffer<float> block (1, 512);
     engine->process (block);
     EXPECT_EQ (engine->getPositionSamples(), 441000);
@@ -244,7 +249,7 @@ TEST (SlowdownEngine, OutputIsExactSilenceFromTheEndOfTheCurveOn)
         curve[6] = 1.0f; // 4410 samples
         auto engine = makeEngine (44100.0f, 2, 512, curve, fadeOut);
         engine->start();
-        advanceTo (*engine, 4410, 512);
+        ASSERT_NO_FATAL_FAILURE (advanceTo (*engine, 4410, 512));
 
         Noise noise (11);
 
@@ -262,7 +267,7 @@ TEST (SlowdownEngine, ShorterCurveInTheMiddleOfARunSilencesTheNextBlock)
 {
     auto engine = makeEngine (44100.0f, 2, 512, defaultCurve, false);
     engine->start();
-    advanceTo (*engine, 100000, 512);
+    ASSERT_NO_FATAL_FAILURE (advanceTo (*engine, 100000, 512));
 
     auto shorter = defaultCurve;
     shorter[6] = 10.0f; // 44100 samples
@@ -476,6 +481,35 @@ TEST (SlowdownEngine, ReadPositionAdvancesAtTheBlockRateThroughoutThePlatterfall
     }
 }
 
+// A re-prepare in the middle of a run goes on from the same positions over a cleared history: what
+// was recorded before it is never heard again.
+TEST (SlowdownEngine, RepreparingMidRunPlaysTheOldHistoryBackAsSilence)
+{
+    auto engine = makeEngine (44100.0f, 2, 512, fullDropFromTheStart, false);
+    engine->start();
+
+    juce::AudioBuffer<float> block (2, 512);
+
+    for (int i = 0; i < 80; ++i) // the read, at an eighth of the speed, trails the write by 35000 samples
+    {
+        fillConstant (block, 0.5f);
+        engine->process (block);
+    }
+
+    ASSERT_GT (engine->getWriteIndex() - engine->getReadPosition(), 30000.0);
+    const auto position = engine->getPositionSamples();
+
+    engine->prepare (44100.0f, 2, 512);
+    EXPECT_EQ (engine->getPositionSamples(), position);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        fillConstant (block, 0.0f);
+        engine->process (block);
+        ASSERT_TRUE (isExactSilence (block)) << "block " << i;
+    }
+}
+
 TEST (SlowdownEngine, SampleRateDropInALongRunKeepsThePositionsInsideTheShorterRing)
 {
     // A drop of a third of a semitone: the read trails the write only slightly, so after a long run
@@ -519,18 +553,18 @@ TEST (SlowdownEngine, SampleRateDropInALongRunKeepsThePositionsInsideTheShorterR
 }
 
 // Starting leaves the old recording in the ring; it must never be heard. The reference engine gets
-// its ring cleared in full (prepare) before every start, as a plain implementation would.
-TEST (SlowdownEngine, StartingOverAnOldRecordingSoundsLikeAClearedHistory)
+// its ring cleared in full (prepare) before every start, as a plain implementation would. The first
+// run fills the whole ring; the later ones start over it with curves that fall at once and with
+// ones that start near unity, where the read stays right behind the write.
+void expectStartsSoundLikeAClearedHistory (float sampleRate, int blocksToFillTheRing)
 {
-    // At 1 kHz the ring is 96001 samples long, so one long run fills all of it.
-    constexpr float sampleRate = 1000.0f;
     constexpr int maxBlock = 512;
     auto engine = makeEngine (sampleRate, 2, maxBlock, fullDropFromTheStart, false);
     auto reference = makeEngine (sampleRate, 2, maxBlock, fullDropFromTheStart, false);
-    ASSERT_EQ (engine->getHistoryLength(), 96001);
 
     const int blockSizes[] = {512, 100, 7, 301, 64};
     int blockCounter = 0;
+    juce::int64 samplesRun = 0;
     Noise noise (13);
 
     auto run = [&] (int numBlocks)
@@ -538,6 +572,7 @@ TEST (SlowdownEngine, StartingOverAnOldRecordingSoundsLikeAClearedHistory)
         for (int b = 0; b < numBlocks; ++b)
         {
             const auto size = blockSizes[blockCounter++ % 5];
+            samplesRun += size;
             juce::AudioBuffer<float> block (2, size);
             noise.fill (block);
             juce::AudioBuffer<float> expected (block);
@@ -562,7 +597,8 @@ TEST (SlowdownEngine, StartingOverAnOldRecordingSoundsLikeAClearedHistory)
     };
 
     startBoth (fullDropFromTheStart);
-    run (500); // about 160000 samples: more than the whole ring
+    run (blocksToFillTheRing);
+    ASSERT_GT (samplesRun, engine->getHistoryLength());
 
     engine->stop();
     reference->stop();
@@ -582,4 +618,15 @@ TEST (SlowdownEngine, StartingOverAnOldRecordingSoundsLikeAClearedHistory)
     reference->stop();
     startBoth (stopoverCurve); // at once, before any of the release has played
     run (100);
+}
+
+TEST (SlowdownEngine, StartingOverAnOldRecordingSoundsLikeAClearedHistory)
+{
+    // At 1 kHz the ring is 96001 samples long and the read falls behind at once; at 44.1 kHz the
+    // default curve's start keeps the read within a sample or two of the write.
+    for (const auto& [sampleRate, blocks] : {std::pair{1000.0f, 500}, std::pair{44100.0f, 21600}})
+    {
+        SCOPED_TRACE (sampleRate);
+        expectStartsSoundLikeAClearedHistory (sampleRate, blocks);
+    }
 }
