@@ -40,9 +40,14 @@ PluginProcessorEditor& EditorFixture::openEditor()
     return *editor;
 }
 
+// As the plug-in wrappers do: the processor forgets its editor, then the editor goes.
 void EditorFixture::closeEditor()
 {
     editor = nullptr;
+
+    if (ownedEditor != nullptr)
+        processor->editorBeingDeleted (ownedEditor.get());
+
     ownedEditor.reset();
 }
 
