@@ -8,20 +8,6 @@
 
 namespace
 {
-// Counts its own ticks; started after a section's timer of the same period, its second tick comes
-// only after that timer's next one.
-class TickProbe : private juce::Timer
-{
-public:
-    explicit TickProbe (int periodMs) { startTimer (periodMs); }
-    ~TickProbe() override { stopTimer(); }
-
-    int count = 0;
-
-private:
-    void timerCallback() override { ++count; }
-};
-
 constexpr int sectionTimerPeriodMs = 16;
 constexpr int tickTimeoutMs = 5000;
 } // namespace
@@ -54,21 +40,21 @@ PluginProcessorEditor& EditorFixture::openEditor()
     return *editor;
 }
 
+// As the plug-in wrappers do: the processor forgets its editor, then the editor goes.
 void EditorFixture::closeEditor()
 {
     editor = nullptr;
+
+    if (ownedEditor != nullptr)
+        processor->editorBeingDeleted (ownedEditor.get());
+
     ownedEditor.reset();
 }
 
 void EditorFixture::tick (int ticks)
 {
     for (int i = 0; i < ticks; ++i)
-    {
-        TickProbe probe{sectionTimerPeriodMs};
-        EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&probe]
-                                                       { return probe.count >= 2; },
-                                                       tickTimeoutMs));
-    }
+        EXPECT_TRUE (TestHelpers::runTimersOnce (sectionTimerPeriodMs, tickTimeoutMs));
 }
 
 void EditorFixture::finishStartUp()

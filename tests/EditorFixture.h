@@ -13,7 +13,8 @@
 // process's private HOME, see TestMain.cpp), so the editor installs the factory presets afresh and
 // the scale is the default unless the test stores one with storeScale() before openEditor().
 //
-// - tick() pumps the message loop until every 16 ms section timer has run at least once more.
+// - tick() pumps the message loop until every 16 ms section timer has run at least once more
+//   (TestHelpers::runTimersOnce does the same for a component tested without an editor).
 // - closeEditor() and the teardown delete the editor first, then the processor, as a host does.
 // - showOnDesktop() puts the editor in a real window, for what needs one (menus, modal dialogs,
 //   focus, the clipboard): `if (! showOnDesktop()) return;` skips the test where there is no
