@@ -68,12 +68,20 @@ TEST_F (PluginInterfaceTest, OverlaysFollowTheStartUpAndAdvertisementFlagsAtTheN
 
 TEST_F (PluginInterfaceTest, SplashStaysUntilTheProcessorHasStartedUp)
 {
+    // The processor's own start-up ends on a wall-clock timer, which a loaded machine can reach
+    // before the first tick; once it has fired, the flag is driven here instead.
     openEditor();
-    ASSERT_TRUE (processor->isStartingUp.load());
-    tick();
     EXPECT_EQ (visibleStack(), "SplashComponent");
 
     finishStartUp();
+    tick();
+    EXPECT_EQ (visibleStack(), "Infobar < RealtimeScreen");
+
+    processor->isStartingUp = true;
+    tick();
+    EXPECT_EQ (visibleStack(), "SplashComponent");
+
+    processor->isStartingUp = false;
     tick();
     EXPECT_EQ (visibleStack(), "Infobar < RealtimeScreen");
 }
