@@ -65,7 +65,9 @@ set(platterfall_juce_modules
     juce::juce_gui_extra
     juce::juce_audio_basics
     juce::juce_audio_formats
-    juce::juce_audio_processors)
+    juce::juce_audio_processors
+    # The host tool's spectrograms use the framework's FFT.
+    juce::juce_dsp)
 
 target_link_libraries(platterfall_core
     PRIVATE

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the VST3 module and renders a short demo through it with the command-line host: installs
-# what is missing, configures and builds (Release, Ninja), writes a 12-second test phrase, switches
-# "Platter Fall" on at 1 s and off at 9 s, and says where the bundle and the rendered WAV are.
+# what is missing, configures and builds (Release, Ninja), writes a 16-second test phrase, switches
+# "Platter Fall" on at 1 s and off at 13 s (the default curve falls for 10 s, so the render falls,
+# stays silent for 2 s and returns), draws a spectrogram of the input and of the render, and says
+# where the bundle, the WAVs and the pictures are. It opens no window.
 # PLATTERFALL_BUILD_DIR chooses the build folder (default: build/ in the repository).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,16 +27,22 @@ echo "== The module as a host sees it"
 
 echo
 echo "== Rendering the demo"
-"$host" generate --output "$demo/demo-input.wav" --seconds 12
+"$host" generate --output "$demo/demo-input.wav" --seconds 16
 "$host" render "$bundle" --input "$demo/demo-input.wav" --output "$demo/demo-platterfall.wav" \
-  --on 1 --off 9 --windows 1
+  --on 1 --off 13 --windows 1
+
+echo
+echo "== Drawing the spectrograms"
+"$host" spectrogram "$demo/demo-input.wav" --output "$demo/demo-input.png"
+"$host" spectrogram "$demo/demo-platterfall.wav" --output "$demo/demo-platterfall.png"
 
 cat <<EOF
 
 == Done
 VST3 bundle:   $bundle
 Demo input:    $demo/demo-input.wav
-Demo render:   $demo/demo-platterfall.wav  ("Platter Fall" on at 1 s, off at 9 s; 32-bit float)
+Demo render:   $demo/demo-platterfall.wav  ("Platter Fall" on at 1 s, off at 13 s; 32-bit float)
+Spectrograms:  $demo/demo-input.png, $demo/demo-platterfall.png
 
 Install the plug-in for your user, where Linux hosts look for VST3 plug-ins:
   mkdir -p ~/.vst3 && cp -r "$bundle" ~/.vst3/

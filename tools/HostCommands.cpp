@@ -1,14 +1,22 @@
 #include "HostCommands.h"
 
 #include "AudioClip.h"
+#include "EditorWindow.h"
 #include "HostCommandLine.h"
 #include "HostErrors.h"
 #include "HostStateChunk.h"
 #include "HostedPlugin.h"
 #include "OfflineRenderer.h"
+#include "PictureFile.h"
 #include "PluginReport.h"
 #include "RenderAnalysis.h"
+#include "ScratchHome.h"
+#include "ScreenGrab.h"
+#include "Spectrogram.h"
 #include "StateRoundTrip.h"
+
+#include "processor/FixedText.h"
+#include "processor/SettingsManager.h"
 
 #include <iostream>
 
@@ -19,6 +27,11 @@ constexpr int maxBlockSize = 65536;
 constexpr double maxSeconds = 3600.0;
 constexpr double defaultSampleRate = 44100.0;
 constexpr int defaultBlockSize = 512;
+constexpr int maxPictureSide = 16384;
+constexpr int defaultSpectrogramWidth = 1000, defaultSpectrogramHeight = 400;
+// Past the plug-in's start-up phase (one second, during which it shows its splash picture) and a
+// few of its interface's timer ticks after it.
+constexpr double defaultScreenshotWaitSeconds = 1.5;
 const char* const defaultParameterName = "Platter Fall";
 
 using Options = std::vector<HostCommandLine::OptionSpec>;
@@ -321,6 +334,113 @@ int runCompare (const HostCommandLine& args)
 }
 
 //==============================================================================
+struct PictureSize
+{
+    int width, height;
+};
+
+std::optional<PictureSize> sizeOption (const HostCommandLine& args, const char* name)
+{
+    const auto text = args.getText (name);
+
+    if (!text.has_value())
+        return std::nullopt;
+
+    const auto what = juce::String ("--") + name;
+    const auto parts = juce::StringArray::fromTokens (text->toLowerCase(), "x", "");
+
+    if (parts.size() != 2)
+        throw UsageError (what.toStdString() + ": '" + text->toStdString() + "' is not a size (WIDTHxHEIGHT)");
+
+    return PictureSize{HostCommandLine::parseInteger (parts[0], what, 1, maxPictureSide),
+                       HostCommandLine::parseInteger (parts[1], what, 1, maxPictureSide)};
+}
+
+// Read back from the file, so the check covers what was written and not only what was grabbed.
+int checkPictureSize (const juce::File& file, const PictureSize& expected)
+{
+    const auto picture = PictureFile::read (file);
+    const auto size = PictureFile::describeSize (picture);
+
+    if (picture.getWidth() == expected.width && picture.getHeight() == expected.height)
+    {
+        std::cout << "ok   picture size: " << size << "\n";
+        return 0;
+    }
+
+    std::cout << "FAIL picture size: expected " << expected.width << " x " << expected.height << ", got " << size << "\n";
+    return 1;
+}
+
+// Through the product's own settings code, so the scale lands in the file and under the key the
+// plug-in reads, wherever those are.
+void storeScale (double scale)
+{
+    SettingsManager settings;
+    const auto text = juce::String (static_cast<float> (scale));
+
+    if (!settings.setValue (FixedText::get (FixedText::Id::uiScaleKey), text))
+        throw HostFailure ("cannot write the scale into " + SettingsManager::createOptions().getDefaultFile().getFullPathName().toStdString());
+
+    std::cout << "scale: " << text << " in " << SettingsManager::createOptions().getDefaultFile().getFullPathName() << "\n";
+}
+
+std::optional<juce::File> homeOption (const HostCommandLine& args)
+{
+    if (const auto home = args.getText ("home"))
+        return fileArgument (*home);
+
+    return std::nullopt;
+}
+
+int runScreenshot (const HostCommandLine& args)
+{
+    args.expectPositionalCount (1, 1);
+    const auto bundle = fileArgument (args.getPositional (0, "the .vst3 bundle"));
+    const auto outputFile = fileArgument (args.getRequiredText ("output"));
+    const auto scale = args.getNumber ("scale", 0.25, 4.0);
+    const auto waitSeconds = args.getNumber ("wait", 0.0, 60.0).value_or (defaultScreenshotWaitSeconds);
+    const auto expectedSize = sizeOption (args, "expect-size");
+
+    ScreenGrab::prepareDisplay();
+    const ScratchHome home (homeOption (args));
+    std::cout << "home: " << home.getFolder().getFullPathName() << "\n";
+
+    if (scale.has_value())
+        storeScale (*scale);
+
+    HostedPlugin plugin (bundle, sampleRateOption (args, defaultSampleRate), blockSizeOption (args));
+    juce::Image picture;
+
+    {
+        EditorWindow window (plugin.getInstance());
+        HostedPlugin::pumpMessages (juce::roundToInt (waitSeconds * 1000.0));
+        picture = ScreenGrab::grabWindowArea (window);
+    }
+
+    PictureFile::writePng (outputFile, picture);
+    std::cout << "wrote " << outputFile.getFullPathName() << ": " << PictureFile::describeSize (picture) << "\n";
+
+    return expectedSize.has_value() ? resultOf (checkPictureSize (outputFile, *expectedSize)) : HostExit::ok;
+}
+
+//==============================================================================
+int runSpectrogram (const HostCommandLine& args)
+{
+    args.expectPositionalCount (1, 1);
+    const auto outputFile = fileArgument (args.getRequiredText ("output"));
+    const auto width = args.getInteger ("width", 200, maxPictureSide).value_or (defaultSpectrogramWidth);
+    const auto height = args.getInteger ("height", 120, maxPictureSide).value_or (defaultSpectrogramHeight);
+    const auto clip = AudioClip::readWav (fileArgument (args.getPositional (0, "the WAV file")));
+
+    const auto picture = Spectrogram::makePicture (clip, width, height);
+    PictureFile::writePng (outputFile, picture);
+    std::cout << "wrote " << outputFile.getFullPathName() << ": " << PictureFile::describeSize (picture) << ", "
+              << clip.getLengthSeconds() << " s\n";
+    return HostExit::ok;
+}
+
+//==============================================================================
 struct Command
 {
     const char* name;
@@ -380,6 +500,24 @@ const Command commands[] = {
       "      X (default 0: identical).\n",
       { { "tolerance", true } },
       &runCompare },
+    { "screenshot",
+      "  screenshot BUNDLE --output FILE.png [--scale S] [--home DIR] [--wait SECONDS]\n"
+      "             [--expect-size WIDTHxHEIGHT]\n"
+      "      Opens the plug-in's editor in a window on the X display (DISPLAY; xvfb-run gives one),\n"
+      "      waits (default 1.5 s) and writes a PNG of what the screen shows in the window's area.\n"
+      "      HOME points at DIR (made if missing) or at a temporary folder deleted afterwards, so\n"
+      "      the plug-in's settings and preset files stay there. --scale stores the window scale\n"
+      "      in the settings file there before the plug-in loads. --expect-size reads the written\n"
+      "      file back and requires that size.\n",
+      withPluginOptions ({ { "output", true }, { "scale", true }, { "home", true }, { "wait", true }, { "expect-size", true } }),
+      &runScreenshot },
+    { "spectrogram",
+      "  spectrogram IN.wav --output FILE.png [--width PX] [--height PX]\n"
+      "      Writes a spectrogram of IN.wav (default 1000 x 400 pixels): time across, frequency up\n"
+      "      on a logarithmic scale from 30 Hz, level as colour from -100 dB (black) to 0 dB, the\n"
+      "      level of a full-scale sine (pale yellow).\n",
+      { { "output", true }, { "width", true }, { "height", true } },
+      &runSpectrogram },
 };
 
 const Command* findCommand (const juce::String& name)

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-// The host's commands (info, state, render, generate, compare) and their help, dispatched from
+// The host's commands (info, state, render, generate, compare, screenshot, spectrogram) and their help, dispatched from
 // the command line. Each returns an exit code from HostExit and reports errors by throwing
 // UsageError or HostFailure. Message thread.
 namespace HostCommands

@@ -101,6 +101,29 @@ add_host_test(render_state_from_xml FIXTURE host_input LABELS engine
             --state-xml "${CMAKE_SOURCE_DIR}/tests/host/short-fall.xml"
             --on 1.0 --off 6.0 --check-silent-after 3 --check-dry)
 
+# The editor as a person sees it: opened in a window on the X display (the test command provides
+# one) at a scale stored in a home of the tool's own, grabbed from the screen and read back from
+# the PNG. The window is the design size times the scale. Opening the editor is the one thing here
+# that could reach the network (the advertisement client asks its service when the window opens),
+# so these run only in builds whose service address is this machine's loopback, as every test
+# build's is.
+# scale | expected size
+set(host_screenshot_cases
+    "1|742x446"
+    "1.5|1113x669")
+
+foreach(case IN LISTS host_screenshot_cases)
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 case_scale)
+    list(GET fields 1 case_size)
+    string(REPLACE "." "_" case_name "${case_scale}")
+    add_host_test(screenshot.scale_${case_name} LABELS gui
+        COMMAND screenshot "${platterfall_vst3_bundle}" --output "${host_test_dir}/screenshot-${case_name}.png"
+                --scale ${case_scale} --expect-size ${case_size})
+    # The window shares the one display with the editor tests' windows and pointer.
+    set_tests_properties(host.screenshot.scale_${case_name} PROPERTIES RESOURCE_LOCK desktop)
+endforeach()
+
 # Bad input fails with its own exit code (2: command line, 3: loading or reading) and a message
 # that says what is wrong.
 function(add_host_error_test name exit_code pattern)
@@ -126,5 +149,8 @@ add_host_error_test(unknown_option 2 "error: unknown option --of"
     render "${platterfall_vst3_bundle}" --of 3)
 add_host_error_test(unknown_command 2 "error: unknown command 'play'"
     play "${platterfall_vst3_bundle}")
+add_host_error_test(screenshot_without_display 3 "error: no X display: DISPLAY is not set"
+    screenshot "${platterfall_vst3_bundle}" --output "${host_test_dir}/never.png")
+set_tests_properties(host.error.screenshot_without_display PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 add_host_error_test(failed_expectation 1 "FAIL vendor: expected \"Someone Else\", got \"Orvantic DSP\""
     info "${platterfall_vst3_bundle}" "--expect=vendor=Someone Else")
