@@ -164,7 +164,9 @@ TEST_F (TopSectionTest, HoverPutsAHintInTheEditorAndLeavingClearsIt)
 
 // The bar as the main screen holds it: in its place in the window, and its hints reaching the
 // information bar.
-TEST_F (EditorFixture, TopBarInTheWindowHandsItsHintsToTheInformationBar)
+using TopSectionInWindowTest = EditorFixture;
+
+TEST_F (TopSectionInWindowTest, SitsInItsPlaceAndHandsItsHintsToTheInformationBar)
 {
     finishStartUp();
     openEditor();
