@@ -61,24 +61,24 @@ TEST_F (InfobarTest, ShowsTheEditorsHintOrTheDefaultText)
 }
 
 // The version label tells the next joke whenever the pointer enters it, and again after every
-// click while the pointer stays on it; leaving brings the default text back.
+// click while the pointer stays on it; leaving brings the default text back. Only the clicks need
+// the real pointer over the label; the other entries and exits are delivered to the label directly.
 TEST_F (InfobarTest, JokesFollowHoverAndClicksInOrder)
 {
     if (!showOnDesktop())
         return;
 
     auto& version = button ("VersionText");
-    const auto over = version.getScreenBounds().getCentre();
-    const auto away = bar().getScreenBounds().getCentre();
-    ASSERT_TRUE (movePointerTo (away));
+    ASSERT_TRUE (movePointerTo (bar().getScreenBounds().getCentre()));
 
     const auto joke = [] (int index)
     { return juce::String (Infobar::jokes[static_cast<size_t> (index)]); };
     enum class Event
     {
+        pointerOnto,
+        click,
         enter,
-        leave,
-        click
+        leave
     };
     struct Step
     {
@@ -86,14 +86,12 @@ TEST_F (InfobarTest, JokesFollowHoverAndClicksInOrder)
         juce::String shown;
     };
     std::vector<Step> steps{
-        {Event::enter, joke (0)},
-        {Event::leave, defaultText()},
-        {Event::enter, joke (1)},
+        {Event::pointerOnto, joke (0)},
+        {Event::click, joke (1)},
         {Event::click, joke (2)},
-        {Event::click, joke (3)},
         {Event::leave, defaultText()},
     };
-    for (int index = 4; index < Infobar::numJokes; ++index)
+    for (int index = 3; index < Infobar::numJokes; ++index)
         steps.insert (steps.end(), {{Event::enter, joke (index)}, {Event::leave, defaultText()}});
     steps.push_back ({Event::enter, joke (0)});
 
@@ -101,10 +99,21 @@ TEST_F (InfobarTest, JokesFollowHoverAndClicksInOrder)
     {
         SCOPED_TRACE ("step " + std::to_string (i));
 
-        if (steps[i].event == Event::click)
-            version.clicked();
-        else
-            ASSERT_TRUE (movePointerTo (steps[i].event == Event::enter ? over : away));
+        switch (steps[i].event)
+        {
+            case Event::pointerOnto:
+                ASSERT_TRUE (movePointerTo (version.getScreenBounds().getCentre()));
+                break;
+            case Event::click:
+                version.clicked();
+                break;
+            case Event::enter:
+                version.mouseEnter (syntheticMouseEvent (version));
+                break;
+            case Event::leave:
+                version.mouseExit (syntheticMouseEvent (version));
+                break;
+        }
 
         tick();
         EXPECT_EQ (bar().getDisplayedText(), steps[i].shown);

@@ -184,12 +184,14 @@ TEST (SvgButton, ClickWhileOverRunsTheHoverCallbackAgain)
     Counters counters;
     const auto picture = makePicture (103, 21);
     const auto button = makeButton (*picture, false, counters);
+    juce::Component window;
+    window.setBounds (0, 0, 300, 100);
+    window.addAndMakeVisible (*button);
     button->setTopLeftPosition (0, 0);
-    button->addToDesktop (0);
-    button->setVisible (true);
+    window.addToDesktop (0);
+    window.setVisible (true);
 
-    const auto centre = button->getScreenBounds().getCentre();
-    ASSERT_TRUE (movePointerTo (centre));
+    ASSERT_TRUE (movePointerTo (button->getScreenBounds().getCentre()));
     ASSERT_TRUE (button->isMouseOver (true));
     EXPECT_EQ (counters.enters, 1);
 
@@ -197,8 +199,7 @@ TEST (SvgButton, ClickWhileOverRunsTheHoverCallbackAgain)
     EXPECT_EQ (counters.clicks, 1);
     EXPECT_EQ (counters.enters, 2);
 
-    juce::Desktop::setMousePosition (centre + juce::Point<int> (400, 400));
-    EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&]
-                                                   { return counters.exits == 1; }));
-    button->removeFromDesktop();
+    ASSERT_TRUE (movePointerTo (window.getScreenBounds().getCentre().translated (60, 20)));
+    EXPECT_EQ (counters.exits, 1);
+    window.removeFromDesktop();
 }

@@ -1,6 +1,7 @@
 #include "ComponentTestTools.h"
 #include "EditorFixture.h"
 
+#include "editor/Infobar.h"
 #include "editor/SvgButton.h"
 #include "editor/TopSection.h"
 
@@ -159,4 +160,29 @@ TEST_F (TopSectionTest, HoverPutsAHintInTheEditorAndLeavingClearsIt)
         b.mouseExit (syntheticMouseEvent (b));
         EXPECT_EQ (editor->infoText, "");
     }
+}
+
+// The bar as the main screen holds it: in its place in the window, and its hints reaching the
+// information bar.
+using TopSectionInWindowTest = EditorFixture;
+
+TEST_F (TopSectionInWindowTest, SitsInItsPlaceAndHandsItsHintsToTheInformationBar)
+{
+    finishStartUp();
+    openEditor();
+    tick();
+
+    auto* start = findComponentNamed<SvgButton> (*editor, "PlatterfallButton");
+    auto* infobar = findComponentNamed<Infobar> (*editor, "Infobar");
+    ASSERT_NE (start, nullptr);
+    ASSERT_NE (infobar, nullptr);
+    EXPECT_EQ (editor->getLocalArea (start, start->getLocalBounds()), juce::Rectangle<int> (615, 4, 106, 24));
+
+    start->mouseEnter (syntheticMouseEvent (*start));
+    tick();
+    EXPECT_EQ (infobar->getDisplayedText(), "Click to manually start a platterfall (you can also use the param).");
+
+    start->mouseExit (syntheticMouseEvent (*start));
+    tick();
+    EXPECT_EQ (infobar->getDisplayedText(), Infobar::textToShow ({}));
 }
