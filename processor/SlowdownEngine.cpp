@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#if JUCE_USE_SSE_INTRINSICS
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
 // The float nearest to 1/12: semitones become octaves by a multiplication, as everywhere else.
@@ -56,13 +60,19 @@ void clearRingRange (float* ring, int length, int start, int count) noexcept
         juce::FloatVectorOperations::clear (ring, count - first);
 }
 
+// Writes count samples in turn from slot start on, round the ring as often as it takes.
 void copyIntoRing (float* ring, int length, int start, const float* source, int count) noexcept
 {
-    const auto first = juce::jmin (count, length - start);
-    juce::FloatVectorOperations::copy (ring + start, source, first);
+    auto slot = start;
 
-    if (count > first)
-        juce::FloatVectorOperations::copy (ring, source + first, count - first);
+    while (count > 0)
+    {
+        const auto stretch = juce::jmin (count, length - slot);
+        juce::FloatVectorOperations::copy (ring + slot, source, stretch);
+        source += stretch;
+        count -= stretch;
+        slot = 0;
+    }
 }
 } // namespace
 
@@ -81,9 +91,6 @@ void SlowdownEngine::prepare (float newSampleRate, int newNumChannels, int newMa
 
     clearHistory();
     keepRingPositionsInside (previousHistoryLength);
-
-    if (scratch.getNumChannels() != numChannels || scratch.getNumSamples() != maxBlockSize)
-        scratch.setSize (numChannels, maxBlockSize);
 
     if (tail.getNumChannels() != numChannels || tail.getNumSamples() != tailLength)
         tail.setSize (numChannels, tailLength);
@@ -152,9 +159,6 @@ void SlowdownEngine::process (juce::AudioBuffer<float>& block)
     if (numSamples <= 0)
         return;
 
-    if (scratch.getNumChannels() != numChannels || scratch.getNumSamples() != numSamples)
-        scratch.setSize (numChannels, numSamples, false, false, true);
-
     // Before the first prepare the rings hold no channels; such a block passes through.
     const auto channels = juce::jmin (block.getNumChannels(), numChannels,
                                       history.getNumChannels(), tail.getNumChannels());
@@ -166,15 +170,18 @@ void SlowdownEngine::process (juce::AudioBuffer<float>& block)
         return;
 
     const auto ratio = getBlockRate (numSamples);
-    const auto inc = 1.0f / ratio;
+    const auto step = static_cast<double> (1.0f / ratio);
+    const auto fade = getLevelFade (numSamples);
 
     zeroUnwrittenSlotsAhead (numSamples);
-    renderPlayback (block, channels, numSamples, inc);
 
-    for (int channel = 0; channel < channels; ++channel)
-        juce::FloatVectorOperations::copy (block.getWritePointer (channel), scratch.getReadPointer (channel), numSamples);
+    if (fade.isSilent)
+        recordSilently (block, channels, numSamples, step);
+    else
+        renderPlayback (block, channels, numSamples, step, fade);
 
-    applyLevelFade (block, channels, numSamples);
+    historySlotsWritten = static_cast<int> (juce::jmin (static_cast<std::int64_t> (historyLength),
+                                                        static_cast<std::int64_t> (historySlotsWritten) + numSamples));
 
     positionSamples = static_cast<int> (juce::jmin (static_cast<std::int64_t> (durationSamples),
                                                     static_cast<std::int64_t> (positionSamples) + numSamples));
@@ -241,60 +248,194 @@ inline void advanceRingPositions (int& write, double& read, double step, int len
 }
 } // namespace
 
+namespace
+{
+// Interpolates the stretch's samples from..to-1 of one channel from a ring that already holds every
+// slot they read, without any ring arithmetic; the output replaces the input in place.
+template <bool withGain, typename Plan>
+void interpolateRecorded (const float* ring, float* samples, int from, int to, const Plan& plan) noexcept
+{
+    auto i = from;
+
+#if JUCE_USE_SSE_INTRINSICS
+    // Four samples at a time: each sample's four taps are neighbours in the ring, so one load
+    // fetches them, and a transpose lines the taps up across the samples. The arithmetic is the
+    // scalar loop's, operation for operation, so the result is the same to the bit.
+    const auto half = _mm_set1_ps (0.5f);
+
+    for (; i + 4 <= to; i += 4)
+    {
+        const auto index = static_cast<size_t> (i);
+        auto yBefore = _mm_loadu_ps (ring + plan.slot[index] - 1);
+        auto y0 = _mm_loadu_ps (ring + plan.slot[index + 1] - 1);
+        auto y1 = _mm_loadu_ps (ring + plan.slot[index + 2] - 1);
+        auto y2 = _mm_loadu_ps (ring + plan.slot[index + 3] - 1);
+        _MM_TRANSPOSE4_PS (yBefore, y0, y1, y2);
+
+        const auto m0 = _mm_mul_ps (_mm_sub_ps (y1, yBefore), half);
+        const auto m1 = _mm_mul_ps (_mm_sub_ps (y2, y0), half);
+        auto value = _mm_add_ps (_mm_mul_ps (y0, _mm_loadu_ps (plan.weightY0.data() + index)),
+                                 _mm_mul_ps (m0, _mm_loadu_ps (plan.weightM0.data() + index)));
+        value = _mm_add_ps (value, _mm_mul_ps (y1, _mm_loadu_ps (plan.weightY1.data() + index)));
+        value = _mm_add_ps (value, _mm_mul_ps (m1, _mm_loadu_ps (plan.weightM1.data() + index)));
+
+        if (withGain)
+            value = _mm_mul_ps (value, _mm_loadu_ps (plan.gain.data() + index));
+
+        _mm_storeu_ps (samples + i, value);
+    }
+#endif
+
+    for (; i < to; ++i)
+    {
+        const auto* taps = ring + plan.slot[static_cast<size_t> (i)] - 1;
+        const auto yBefore = taps[0];
+        const auto y0 = taps[1];
+        const auto y1 = taps[2];
+        const auto y2 = taps[3];
+        const auto m0 = (y1 - yBefore) * 0.5f;
+        const auto m1 = (y2 - y0) * 0.5f;
+        const auto index = static_cast<size_t> (i);
+        const auto value = y0 * plan.weightY0[index] + m0 * plan.weightM0[index] + y1 * plan.weightY1[index] + m1 * plan.weightM1[index];
+
+        samples[i] = withGain ? value * plan.gain[index] : value;
+    }
+}
+
+// The same, sample by sample with the write of each sample before its read, for the samples whose
+// taps reach slots the stretch has not written yet, or that wrap round the ring.
+template <bool withGain, typename Plan>
+void interpolateInOrder (float* ring, int length, int firstWrite, float* samples, int to, const Plan& plan) noexcept
+{
+    auto write = firstWrite;
+
+    for (int i = 0; i < to; ++i)
+    {
+        ring[write] = samples[i];
+
+        if (++write == length)
+            write = 0;
+
+        const auto index = static_cast<size_t> (i);
+        const auto k = plan.slot[index];
+        const auto yBefore = ring[k == 0 ? length - 1 : k - 1];
+        const auto y0 = ring[k];
+        const auto y1 = ring[k + 1 < length ? k + 1 : k + 1 - length];
+        const auto y2 = ring[k + 2 < length ? k + 2 : k + 2 - length];
+        const auto m0 = (y1 - yBefore) * 0.5f;
+        const auto m1 = (y2 - y0) * 0.5f;
+        const auto value = y0 * plan.weightY0[index] + m0 * plan.weightM0[index] + y1 * plan.weightY1[index] + m1 * plan.weightM1[index];
+
+        samples[i] = withGain ? value * plan.gain[index] : value;
+    }
+}
+
+template <bool withGain, typename Plan>
+void interpolateChannel (float* ring, int length, int firstWrite, float* samples, int inOrderCount, int count, const Plan& plan) noexcept
+{
+    interpolateInOrder<withGain> (ring, length, firstWrite, samples, inOrderCount, plan);
+
+    if (inOrderCount < count)
+    {
+        copyIntoRing (ring, length, (firstWrite + inOrderCount) % length, samples + inOrderCount, count - inOrderCount);
+        interpolateRecorded<withGain> (ring, samples, inOrderCount, count, plan);
+    }
+}
+} // namespace
+
 // Each sample is recorded before it is read, so at rate 1 the output is the input without delay;
-// below 1 the read falls further behind and never overtakes the write.
-void SlowdownEngine::renderPlayback (const juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, float inc)
+// below 1 the read falls further behind and never overtakes the write. The read positions, the
+// weights and the gains are the same for every channel, so a block goes in stretches: plan the
+// stretch once, then run each channel through it.
+void SlowdownEngine::renderPlayback (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, double step, const LevelFade& fade)
+{
+    auto gain = fade.start;
+
+    for (int offset = 0; offset < numSamples; offset += StretchPlan::capacity)
+    {
+        const auto count = juce::jmin (StretchPlan::capacity, numSamples - offset);
+        const auto firstWrite = writeIndex;
+        const auto inOrderCount = planStretch (count, step, gain, fade.step);
+
+        for (int channel = 0; channel < numChannelsToUse; ++channel)
+        {
+            auto* ring = history.getWritePointer (channel);
+            auto* samples = block.getWritePointer (channel, offset);
+
+            if (fade.isUnity)
+                interpolateChannel<false> (ring, historyLength, firstWrite, samples, inOrderCount, count, plan);
+            else
+                interpolateChannel<true> (ring, historyLength, firstWrite, samples, inOrderCount, count, plan);
+        }
+    }
+}
+
+// Fills the plan for the next count samples (at most a stretch) and moves the ring positions past
+// them. Returns how many of them, from the first, have to be written and read in strict turn: those
+// whose taps reach slots that this stretch writes only later (the first samples after a start,
+// while the read is still within two slots of the write, or a read lapped by the write), and the
+// whole stretch when its taps wrap round the ring.
+int SlowdownEngine::planStretch (int count, double step, float& gain, float gainStep)
 {
     const auto length = historyLength;
-    const auto step = static_cast<double> (inc);
+    const auto firstWrite = writeIndex;
+    auto write = writeIndex;
+    auto read = readPosition;
+    auto nextGain = gain;
 
-    auto endWriteIndex = writeIndex;
-    auto endReadPosition = readPosition;
-
-    for (int channel = 0; channel < numChannelsToUse; ++channel)
+    // The positions and gains run on serially, exactly as they always have (a closed formula would
+    // round differently); the weights then follow from the fractions independently of each other.
+    for (int i = 0; i < count; ++i)
     {
-        const auto* input = block.getReadPointer (channel);
-        auto* ring = history.getWritePointer (channel);
-        auto* output = scratch.getWritePointer (channel);
-        auto w = writeIndex;
-        auto r = readPosition;
+        const auto index = static_cast<size_t> (i);
+        const auto k = static_cast<int> (read);
+        plan.slot[index] = k;
+        plan.fraction[index] = static_cast<float> (read - static_cast<double> (k));
+        plan.gain[index] = nextGain;
+        nextGain += gainStep;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            ring[w] = input[i];
-
-            const auto k = static_cast<int> (r);
-            const auto x = static_cast<float> (r - static_cast<double> (k));
-
-            const auto yBefore = ring[k == 0 ? length - 1 : k - 1];
-            const auto y0 = ring[k];
-            const auto y1 = ring[k + 1 < length ? k + 1 : k + 1 - length];
-            const auto y2 = ring[k + 2 < length ? k + 2 : k + 2 - length];
-            const auto m0 = (y1 - yBefore) * 0.5f;
-            const auto m1 = (y2 - y0) * 0.5f;
-
-            const auto x2 = x * x;
-            const auto x3 = x2 * x;
-
-            output[i] = y0 * (2.0f * x3 - 3.0f * x2 + 1.0f) + m0 * (x3 - 2.0f * x2 + x) + y1 * (3.0f * x2 - 2.0f * x3) + m1 * (x3 - x2);
-
-            advanceRingPositions (w, r, step, length);
-        }
-
-        endWriteIndex = w;
-        endReadPosition = r;
+        advanceRingPositions (write, read, step, length);
     }
 
-    if (numChannelsToUse == 0)
+    // Catmull-Rom: the weights of y0, of the tangent at y0, of y1 and of the tangent at y1.
+    for (size_t index = 0; index < static_cast<size_t> (count); ++index)
     {
-        for (int i = 0; i < numSamples; ++i)
-            advanceRingPositions (endWriteIndex, endReadPosition, step, length);
+        const auto x = plan.fraction[index];
+        const auto x2 = x * x;
+        const auto x3 = x2 * x;
+        plan.weightY0[index] = 2.0f * x3 - 3.0f * x2 + 1.0f;
+        plan.weightM0[index] = x3 - 2.0f * x2 + x;
+        plan.weightY1[index] = 3.0f * x2 - 2.0f * x3;
+        plan.weightM1[index] = x3 - x2;
     }
 
-    writeIndex = endWriteIndex;
-    readPosition = endReadPosition;
-    historySlotsWritten = static_cast<int> (juce::jmin (static_cast<std::int64_t> (length),
-                                                        static_cast<std::int64_t> (historySlotsWritten) + numSamples));
+    writeIndex = write;
+    readPosition = read;
+    gain = nextGain;
+
+    // How far the read slot trails the write: it grows by 0 or 1 per sample, so once a sample's
+    // taps all lie in written slots, so do those of every later sample, as long as the stretch
+    // does not come round to the oldest of them.
+    const auto trailAt = [&] (int i)
+    {
+        const auto trail = (static_cast<std::int64_t> (firstWrite) + i - plan.slot[static_cast<size_t> (i)]) % length;
+        return trail < 0 ? trail + length : trail;
+    };
+
+    auto first = 0;
+
+    while (first < count && trailAt (first) < 2)
+        ++first;
+
+    if (first == count)
+        return count;
+
+    const auto lastSlot = plan.slot[static_cast<size_t> (count - 1)];
+    const auto firstSlot = plan.slot[static_cast<size_t> (first)];
+    const auto staysBehind = trailAt (first) + (count - first) < length;
+    const auto tapsInside = firstSlot >= 1 && lastSlot >= firstSlot && lastSlot + 2 < length;
+
+    return staysBehind && tapsInside ? first : count;
 }
 
 // A read reaches at most two slots past the newest write. Within the first lap since the ring was
@@ -314,7 +455,7 @@ void SlowdownEngine::zeroUnwrittenSlotsAhead (int numSamples)
         clearRingRange (history.getWritePointer (channel), historyLength, writeIndex, count);
 }
 
-void SlowdownEngine::applyLevelFade (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples)
+SlowdownEngine::LevelFade SlowdownEngine::getLevelFade (int numSamples) const
 {
     const auto fadeLength = shouldFadeOut ? durationSamples : shortFadeSamples;
     const auto remaining = durationSamples - positionSamples;
@@ -328,31 +469,26 @@ void SlowdownEngine::applyLevelFade (juce::AudioBuffer<float>& block, int numCha
         g1 = clampToUnit (static_cast<float> (remaining - numSamples) / static_cast<float> (fadeLength));
     }
 
-    if (g0 == 1.0f && g1 == 1.0f)
-        return;
+    LevelFade fade;
+    fade.start = g0;
+    fade.step = (g1 - g0) / static_cast<float> (numSamples);
+    fade.isUnity = g0 == 1.0f && g1 == 1.0f;
+    fade.isSilent = g0 == 0.0f && g1 == 0.0f;
+    return fade;
+}
 
-    // Written as true zeros rather than multiplied, so the ended platterfall is exact silence.
-    if (g0 == 0.0f && g1 == 0.0f)
-    {
-        for (int channel = 0; channel < numChannelsToUse; ++channel)
-            juce::FloatVectorOperations::clear (block.getWritePointer (channel), numSamples);
-
-        return;
-    }
-
-    const auto gainStep = (g1 - g0) / static_cast<float> (numSamples);
-
+// The ended platterfall: the block still goes into the history, but it leaves as true zeros (not
+// multiplied ones), so nothing needs interpolating.
+void SlowdownEngine::recordSilently (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, double step)
+{
     for (int channel = 0; channel < numChannelsToUse; ++channel)
     {
-        auto* samples = block.getWritePointer (channel);
-        auto gain = g0;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            samples[i] *= gain;
-            gain += gainStep;
-        }
+        copyIntoRing (history.getWritePointer (channel), historyLength, writeIndex, block.getReadPointer (channel), numSamples);
+        juce::FloatVectorOperations::clear (block.getWritePointer (channel), numSamples);
     }
+
+    for (int i = 0; i < numSamples; ++i)
+        advanceRingPositions (writeIndex, readPosition, step, historyLength);
 }
 
 // Only the block's first tailLength samples are kept; afterwards tailIndex names the newest one.

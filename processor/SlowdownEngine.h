@@ -10,8 +10,7 @@
 //
 // Owned and driven by EngineManager. Every call comes from the thread that runs the audio callbacks
 // (prepare also once from the thread the host prepares on), never two at a time, so nothing here is
-// atomic or locked. Only prepare allocates; process allocates only for a block larger than the one
-// it was prepared for.
+// atomic or locked. Only prepare allocates.
 class SlowdownEngine
 {
 public:
@@ -72,8 +71,20 @@ private:
     void clearTail();
     void zeroUnwrittenSlotsAhead (int numSamples);
     void playRelease (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples);
-    void renderPlayback (const juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, float inc);
-    void applyLevelFade (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples);
+
+    // The level gain of one block: it starts at start and grows by step after each sample.
+    struct LevelFade
+    {
+        float start = 1.0f;
+        float step = 0.0f;
+        bool isUnity = true;
+        bool isSilent = false;
+    };
+
+    LevelFade getLevelFade (int numSamples) const;
+    void renderPlayback (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, double step, const LevelFade& fade);
+    int planStretch (int count, double step, float& gain, float gainStep);
+    void recordSilently (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, double step);
     void captureTail (const juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples);
 
     float startPointX = 0.0f;
@@ -109,7 +120,17 @@ private:
     // written again.
     int historySlotsWritten = 0;
 
-    juce::AudioBuffer<float> scratch;
+    // What every channel needs for one stretch of a block, worked out once: the slot under the read
+    // position and its fraction, the four interpolation weights of that fraction, and the level gain.
+    struct StretchPlan
+    {
+        static constexpr int capacity = 256;
+
+        std::array<int, capacity> slot{};
+        std::array<float, capacity> fraction{}, weightY0{}, weightM0{}, weightY1{}, weightM1{}, gain{};
+    };
+
+    StretchPlan plan;
 
     int shortFadeSamples = 0;
     float shortFadeSeconds = 0.3f;
