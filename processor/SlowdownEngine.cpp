@@ -25,6 +25,11 @@ constexpr int maxBisectionSteps = 12;
 constexpr int minHistoryLength = 4;
 constexpr int maxHistorySlots = 1 << 30;
 
+// Read positions below maxExactPosition that are whole multiples of 1 / positionGrain are exact
+// doubles, and so are their sums.
+constexpr double positionGrain = 67108864.0; // 2^26
+constexpr int maxExactPosition = 1 << 26;
+
 float clampToUnit (float value) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, value);
@@ -355,7 +360,7 @@ void SlowdownEngine::renderPlayback (juce::AudioBuffer<float>& block, int numCha
     {
         const auto count = juce::jmin (StretchPlan::capacity, numSamples - offset);
         const auto firstWrite = writeIndex;
-        const auto inOrderCount = planStretch (count, step, gain, fade.step);
+        const auto inOrderCount = planStretch (count, step, !fade.isUnity, gain, fade.step);
 
         for (int channel = 0; channel < numChannelsToUse; ++channel)
         {
@@ -375,7 +380,7 @@ void SlowdownEngine::renderPlayback (juce::AudioBuffer<float>& block, int numCha
 // whose taps reach slots that this stretch writes only later (the first samples after a start,
 // while the read is still within two slots of the write, or a read lapped by the write), and the
 // whole stretch when its taps wrap round the ring.
-int SlowdownEngine::planStretch (int count, double step, float& gain, float gainStep)
+int SlowdownEngine::planStretch (int count, double step, bool withGain, float& gain, float gainStep)
 {
     const auto length = historyLength;
     const auto firstWrite = writeIndex;
@@ -383,18 +388,50 @@ int SlowdownEngine::planStretch (int count, double step, float& gain, float gain
     auto read = readPosition;
     auto nextGain = gain;
 
-    // The positions and gains run on serially, exactly as they always have (a closed formula would
-    // round differently); the weights then follow from the fractions independently of each other.
-    for (int i = 0; i < count; ++i)
+    // Read positions are sums of playback rates, and the rates are floats of 1/8 or more: all of
+    // them are whole multiples of 2^-26. Below 2^26 every such multiple is exact in a double, so
+    // adding the rate sample by sample never rounds, and position i is exactly the start plus i
+    // rates: a formula that the compiler can vectorise. Anything else (a position from an unusual
+    // re-prepare, a huge ring, the wrap round the ring) takes the sample-by-sample sum itself.
+    const auto onGrain = [] (double value)
     {
-        const auto index = static_cast<size_t> (i);
-        const auto k = static_cast<int> (read);
-        plan.slot[index] = k;
-        plan.fraction[index] = static_cast<float> (read - static_cast<double> (k));
-        plan.gain[index] = nextGain;
-        nextGain += gainStep;
+        const auto scaled = value * positionGrain;
+        return scaled == std::floor (scaled);
+    };
 
-        advanceRingPositions (write, read, step, length);
+    if (length <= maxExactPosition && onGrain (read) && onGrain (step) && read + static_cast<double> (count) * step < static_cast<double> (length))
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto position = read + static_cast<double> (i) * step;
+            const auto k = static_cast<int> (position);
+            plan.slot[static_cast<size_t> (i)] = k;
+            plan.fraction[static_cast<size_t> (i)] = static_cast<float> (position - static_cast<double> (k));
+        }
+
+        read += static_cast<double> (count) * step;
+        write = static_cast<int> ((static_cast<std::int64_t> (write) + count) % length);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto k = static_cast<int> (read);
+            plan.slot[static_cast<size_t> (i)] = k;
+            plan.fraction[static_cast<size_t> (i)] = static_cast<float> (read - static_cast<double> (k));
+
+            advanceRingPositions (write, read, step, length);
+        }
+    }
+
+    // The gain does round at every step, so it is summed one sample after the other.
+    if (withGain)
+    {
+        for (size_t index = 0; index < static_cast<size_t> (count); ++index)
+        {
+            plan.gain[index] = nextGain;
+            nextGain += gainStep;
+        }
     }
 
     // Catmull-Rom: the weights of y0, of the tangent at y0, of y1 and of the tangent at y1.

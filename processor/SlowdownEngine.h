@@ -83,7 +83,7 @@ private:
 
     LevelFade getLevelFade (int numSamples) const;
     void renderPlayback (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, double step, const LevelFade& fade);
-    int planStretch (int count, double step, float& gain, float gainStep);
+    int planStretch (int count, double step, bool withGain, float& gain, float gainStep);
     void recordSilently (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples, double step);
     void captureTail (const juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples);
 
