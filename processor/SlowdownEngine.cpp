@@ -1,11 +1,13 @@
 #include "SlowdownEngine.h"
 
+#include "GainRamp.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #if JUCE_USE_SSE_INTRINSICS
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace
@@ -424,15 +426,8 @@ int SlowdownEngine::planStretch (int count, double step, bool withGain, float& g
         }
     }
 
-    // The gain does round at every step, so it is summed one sample after the other.
     if (withGain)
-    {
-        for (size_t index = 0; index < static_cast<size_t> (count); ++index)
-        {
-            plan.gain[index] = nextGain;
-            nextGain += gainStep;
-        }
-    }
+        GainRamp::fill (plan.gain.data(), count, nextGain, gainStep);
 
     // Catmull-Rom: the weights of y0, of the tangent at y0, of y1 and of the tangent at y1.
     for (size_t index = 0; index < static_cast<size_t> (count); ++index)
