@@ -28,9 +28,13 @@ constexpr int minHistoryLength = 4;
 constexpr int maxHistorySlots = 1 << 30;
 
 // Read positions below maxExactPosition that are whole multiples of 1 / positionGrain are exact
-// doubles, and so are their sums.
-constexpr double positionGrain = 67108864.0; // 2^26
-constexpr int maxExactPosition = 1 << 26;
+// doubles, and so are their sums; they are counted in units of 1 / positionGrain.
+constexpr int fractionBits = 26;
+constexpr double positionGrain = 67108864.0; // 2^fractionBits
+constexpr int maxExactPosition = 1 << fractionBits;
+constexpr std::int32_t fractionMask = (1 << fractionBits) - 1;
+constexpr float fractionUnit = 1.0f / 67108864.0f;
+constexpr int unitsRunLength = 32; // 31 steps of at most 2^26 units on top of a fraction stay below 2^31
 
 float clampToUnit (float value) noexcept
 {
@@ -120,6 +124,7 @@ void SlowdownEngine::setCurve (float newStartPointX, float newStartPointY,
     endPointX = clampCurveValue (newEndPointX);
     endPointY = clampCurveValue (newEndPointY);
 
+    hasRememberedEnd = false;
     updateDurationSamples();
 }
 
@@ -176,7 +181,7 @@ void SlowdownEngine::process (juce::AudioBuffer<float>& block)
     if (!running || durationSamples < 1 || historyLength < minHistoryLength)
         return;
 
-    const auto ratio = getBlockRate (numSamples);
+    const auto ratio = nextBlockRate (numSamples);
     const auto step = static_cast<double> (1.0f / ratio);
     const auto fade = getLevelFade (numSamples);
 
@@ -393,8 +398,11 @@ int SlowdownEngine::planStretch (int count, double step, bool withGain, float& g
     // Read positions are sums of playback rates, and the rates are floats of 1/8 or more: all of
     // them are whole multiples of 2^-26. Below 2^26 every such multiple is exact in a double, so
     // adding the rate sample by sample never rounds, and position i is exactly the start plus i
-    // rates: a formula that the compiler can vectorise. Anything else (a position from an unusual
-    // re-prepare, a huge ring, the wrap round the ring) takes the sample-by-sample sum itself.
+    // rates. Counted in units of 2^-26, that is integer arithmetic: the slot is the count's upper
+    // bits and the fraction its lower 26, converted to float with the same single rounding as the
+    // double difference. Over 32 samples the lower part stays below 2^31, so the compiler can run it
+    // four samples at a time. Anything else (a position from an unusual re-prepare, a huge ring,
+    // the wrap round the ring) takes the sample-by-sample sum itself.
     const auto onGrain = [] (double value)
     {
         const auto scaled = value * positionGrain;
@@ -403,12 +411,22 @@ int SlowdownEngine::planStretch (int count, double step, bool withGain, float& g
 
     if (length <= maxExactPosition && onGrain (read) && onGrain (step) && read + static_cast<double> (count) * step < static_cast<double> (length))
     {
-        for (int i = 0; i < count; ++i)
+        const auto startUnits = static_cast<std::int64_t> (read * positionGrain);
+        const auto stepUnits = static_cast<std::int32_t> (step * positionGrain);
+
+        for (int base = 0; base < count; base += unitsRunLength)
         {
-            const auto position = read + static_cast<double> (i) * step;
-            const auto k = static_cast<int> (position);
-            plan.slot[static_cast<size_t> (i)] = k;
-            plan.fraction[static_cast<size_t> (i)] = static_cast<float> (position - static_cast<double> (k));
+            const auto originUnits = startUnits + static_cast<std::int64_t> (base) * stepUnits;
+            const auto originSlot = static_cast<int> (originUnits >> fractionBits);
+            const auto originFraction = static_cast<std::int32_t> (originUnits & fractionMask);
+            const auto runLength = juce::jmin (unitsRunLength, count - base);
+            for (int i = 0; i < runLength; ++i)
+            {
+                const auto units = originFraction + i * stepUnits;
+                const auto index = static_cast<size_t> (base + i);
+                plan.slot[index] = originSlot + (units >> fractionBits);
+                plan.setWeights (index, static_cast<float> (units & fractionMask) * fractionUnit);
+            }
         }
 
         read += static_cast<double> (count) * step;
@@ -420,7 +438,7 @@ int SlowdownEngine::planStretch (int count, double step, bool withGain, float& g
         {
             const auto k = static_cast<int> (read);
             plan.slot[static_cast<size_t> (i)] = k;
-            plan.fraction[static_cast<size_t> (i)] = static_cast<float> (read - static_cast<double> (k));
+            plan.setWeights (static_cast<size_t> (i), static_cast<float> (read - static_cast<double> (k)));
 
             advanceRingPositions (write, read, step, length);
         }
@@ -428,18 +446,6 @@ int SlowdownEngine::planStretch (int count, double step, bool withGain, float& g
 
     if (withGain)
         GainRamp::fill (plan.gain.data(), count, nextGain, gainStep);
-
-    // Catmull-Rom: the weights of y0, of the tangent at y0, of y1 and of the tangent at y1.
-    for (size_t index = 0; index < static_cast<size_t> (count); ++index)
-    {
-        const auto x = plan.fraction[index];
-        const auto x2 = x * x;
-        const auto x3 = x2 * x;
-        plan.weightY0[index] = 2.0f * x3 - 3.0f * x2 + 1.0f;
-        plan.weightM0[index] = x3 - 2.0f * x2 + x;
-        plan.weightY1[index] = 3.0f * x2 - 2.0f * x3;
-        plan.weightM1[index] = x3 - x2;
-    }
 
     writeIndex = write;
     readPosition = read;
@@ -539,6 +545,28 @@ void SlowdownEngine::captureTail (const juce::AudioBuffer<float>& block, int num
 //==============================================================================
 float SlowdownEngine::getBlockRate (int numSamples) const
 {
+    const auto shares = getBlockShares (numSamples);
+    return meanRatio (pitchRatioAt (shares.first), pitchRatioAt (shares.second));
+}
+
+// The same as getBlockRate. A block usually starts where the one before ended, so the curve is
+// solved again only for the new end: the start's value is remembered by its share of the run,
+// the whole input of that (pure) computation while the curve stays the same.
+float SlowdownEngine::nextBlockRate (int numSamples)
+{
+    const auto shares = getBlockShares (numSamples);
+    const auto startRatio = hasRememberedEnd && shares.first == rememberedEndShare ? rememberedEndRatio
+                                                                                   : pitchRatioAt (shares.first);
+    rememberedEndShare = shares.second;
+    rememberedEndRatio = pitchRatioAt (shares.second);
+    hasRememberedEnd = true;
+
+    return meanRatio (startRatio, rememberedEndRatio);
+}
+
+// Where the block of numSamples from the current position starts and ends, as shares of the run.
+std::pair<float, float> SlowdownEngine::getBlockShares (int numSamples) const
+{
     auto p0 = 0.0f;
     auto p1 = 0.0f;
 
@@ -549,10 +577,17 @@ float SlowdownEngine::getBlockRate (int numSamples) const
         p1 = clampToUnit (static_cast<float> (static_cast<std::int64_t> (positionSamples) + numSamples) * r);
     }
 
-    const auto s0 = semitonesAt (p0);
-    const auto s1 = semitonesAt (p1);
+    return {p0, p1};
+}
 
-    auto ratio = (std::exp2 (s0 * oneTwelfth) + std::exp2 (s1 * oneTwelfth)) * 0.5f;
+float SlowdownEngine::pitchRatioAt (float share) const
+{
+    return std::exp2 (semitonesAt (share) * oneTwelfth);
+}
+
+float SlowdownEngine::meanRatio (float startRatio, float endRatio) noexcept
+{
+    auto ratio = (startRatio + endRatio) * 0.5f;
 
     if (std::abs (ratio - 1.0f) < unityRatioTolerance)
         ratio = 1.0f;

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <utility>
 
 // The platterfall itself: records the input into a long history ring and plays it back slower and
 // lower along the user's pitch curve, fades the level towards the end, and crossfades from its last
@@ -64,6 +65,10 @@ public:
 private:
     static float bezier (float t, float p0, float p1, float p2, float p3) noexcept;
     float semitonesAt (float share) const;
+    float pitchRatioAt (float share) const;
+    static float meanRatio (float startRatio, float endRatio) noexcept;
+    std::pair<float, float> getBlockShares (int numSamples) const;
+    float nextBlockRate (int numSamples);
     int computeHistoryLength() const;
     void updateDurationSamples();
     void keepRingPositionsInside (int previousHistoryLength);
@@ -102,6 +107,11 @@ private:
     int durationSamples = 1;
     int positionSamples = 0;
 
+    // The pitch ratio at the end of the last block, by its share of the run; see nextBlockRate.
+    float rememberedEndShare = 0.0f;
+    float rememberedEndRatio = 1.0f;
+    bool hasRememberedEnd = false;
+
     float sampleRate = 44100.0f;
     int numChannels = 2;
     int maxBlockSize = 0;
@@ -121,13 +131,24 @@ private:
     int historySlotsWritten = 0;
 
     // What every channel needs for one stretch of a block, worked out once: the slot under the read
-    // position and its fraction, the four interpolation weights of that fraction, and the level gain.
+    // position, the four interpolation weights of its fraction, and the level gain.
     struct StretchPlan
     {
         static constexpr int capacity = 256;
 
         std::array<int, capacity> slot{};
-        std::array<float, capacity> fraction{}, weightY0{}, weightM0{}, weightY1{}, weightM1{}, gain{};
+        std::array<float, capacity> weightY0{}, weightM0{}, weightY1{}, weightM1{}, gain{};
+
+        // Catmull-Rom: the weights of y0, of the tangent at y0, of y1 and of the tangent at y1.
+        void setWeights (size_t index, float x) noexcept
+        {
+            const auto x2 = x * x;
+            const auto x3 = x2 * x;
+            weightY0[index] = 2.0f * x3 - 3.0f * x2 + 1.0f;
+            weightM0[index] = x3 - 2.0f * x2 + x;
+            weightY1[index] = 3.0f * x2 - 2.0f * x3;
+            weightM1[index] = x3 - x2;
+        }
     };
 
     StretchPlan plan;

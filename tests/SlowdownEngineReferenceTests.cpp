@@ -388,6 +388,8 @@ TEST (SlowdownEngineReference, RingWrapsRestartsAndReprepares)
     ASSERT_EQ (pair.getEngine().getHistoryLength(), 96001);
 
     pair.start();
+    ASSERT_TRUE (pair.run (4000, {700, 13})) << pair.failure;
+    pair.setCurve (defaultCurve); // the same length, another pitch from the next block on
     ASSERT_TRUE (pair.run (250000, {700, 13, 512, 1})) << pair.failure;
 
     pair.setCurve (shortestCurve); // the run ends, and the read keeps falling behind in silence
