@@ -185,15 +185,10 @@ void SlowdownEngine::process (juce::AudioBuffer<float>& block)
     const auto step = static_cast<double> (1.0f / ratio);
     const auto fade = getLevelFade (numSamples);
 
-    zeroUnwrittenSlotsAhead (numSamples);
-
     if (fade.isSilent)
         recordSilently (block, channels, numSamples, step);
     else
         renderPlayback (block, channels, numSamples, step, fade);
-
-    historySlotsWritten = static_cast<int> (juce::jmin (static_cast<std::int64_t> (historyLength),
-                                                        static_cast<std::int64_t> (historySlotsWritten) + numSamples));
 
     positionSamples = static_cast<int> (juce::jmin (static_cast<std::int64_t> (durationSamples),
                                                     static_cast<std::int64_t> (positionSamples) + numSamples));
@@ -262,55 +257,94 @@ inline void advanceRingPositions (int& write, double& read, double step, int len
 
 namespace
 {
-// Interpolates the stretch's samples from..to-1 of one channel from a ring that already holds every
-// slot they read, without any ring arithmetic; the output replaces the input in place.
+// Interpolates sample i of one channel from a ring that already holds every slot it reads,
+// without any ring arithmetic; the output replaces the input in place.
 template <bool withGain, typename Plan>
-void interpolateRecorded (const float* ring, float* samples, int from, int to, const Plan& plan) noexcept
+inline void interpolateRecordedSample (const float* ring, float* samples, int i, const Plan& plan) noexcept
+{
+    const auto index = static_cast<size_t> (i);
+    const auto* taps = ring + plan.slot[index] - 1;
+    const auto yBefore = taps[0];
+    const auto y0 = taps[1];
+    const auto y1 = taps[2];
+    const auto y2 = taps[3];
+    const auto m0 = (y1 - yBefore) * 0.5f;
+    const auto m1 = (y2 - y0) * 0.5f;
+    const auto value = y0 * plan.weightY0[index] + m0 * plan.weightM0[index] + y1 * plan.weightY1[index] + m1 * plan.weightM1[index];
+
+    samples[i] = withGain ? value * plan.gain[index] : value;
+}
+
+#if JUCE_USE_SSE_INTRINSICS
+// Four samples at a time: each sample's four taps are neighbours in the ring, so one load fetches
+// them, and a transpose lines the taps up across the samples. The arithmetic is the scalar
+// version's, operation for operation, so the result is the same to the bit.
+struct FourSampleWeights
+{
+    template <typename Plan>
+    FourSampleWeights (const Plan& plan, size_t index, bool withGain) noexcept
+        : y0 (_mm_loadu_ps (plan.weightY0.data() + index))
+        , m0 (_mm_loadu_ps (plan.weightM0.data() + index))
+        , y1 (_mm_loadu_ps (plan.weightY1.data() + index))
+        , m1 (_mm_loadu_ps (plan.weightM1.data() + index))
+        , gain (withGain ? _mm_loadu_ps (plan.gain.data() + index) : _mm_set1_ps (1.0f))
+    {
+    }
+
+    __m128 y0, m0, y1, m1, gain;
+};
+
+template <bool withGain>
+inline void interpolateFourSamples (const float* ring, const int* slots, const FourSampleWeights& weights, float* samples) noexcept
+{
+    auto yBefore = _mm_loadu_ps (ring + slots[0] - 1);
+    auto y0 = _mm_loadu_ps (ring + slots[1] - 1);
+    auto y1 = _mm_loadu_ps (ring + slots[2] - 1);
+    auto y2 = _mm_loadu_ps (ring + slots[3] - 1);
+    _MM_TRANSPOSE4_PS (yBefore, y0, y1, y2);
+
+    const auto half = _mm_set1_ps (0.5f);
+    const auto m0 = _mm_mul_ps (_mm_sub_ps (y1, yBefore), half);
+    const auto m1 = _mm_mul_ps (_mm_sub_ps (y2, y0), half);
+    auto value = _mm_add_ps (_mm_mul_ps (y0, weights.y0), _mm_mul_ps (m0, weights.m0));
+    value = _mm_add_ps (value, _mm_mul_ps (y1, weights.y1));
+    value = _mm_add_ps (value, _mm_mul_ps (m1, weights.m1));
+
+    if (withGain)
+        value = _mm_mul_ps (value, weights.gain);
+
+    _mm_storeu_ps (samples, value);
+}
+#endif
+
+// Samples from..to-1 of one channel, or of two at once (second may be null), so that the slots and
+// weights are fetched once for both.
+template <bool withGain, typename Plan>
+void interpolateRecorded (const float* ring, float* samples, const float* secondRing, float* secondSamples,
+                          int from, int to, const Plan& plan) noexcept
 {
     auto i = from;
 
 #if JUCE_USE_SSE_INTRINSICS
-    // Four samples at a time: each sample's four taps are neighbours in the ring, so one load
-    // fetches them, and a transpose lines the taps up across the samples. The arithmetic is the
-    // scalar loop's, operation for operation, so the result is the same to the bit.
-    const auto half = _mm_set1_ps (0.5f);
-
     for (; i + 4 <= to; i += 4)
     {
         const auto index = static_cast<size_t> (i);
-        auto yBefore = _mm_loadu_ps (ring + plan.slot[index] - 1);
-        auto y0 = _mm_loadu_ps (ring + plan.slot[index + 1] - 1);
-        auto y1 = _mm_loadu_ps (ring + plan.slot[index + 2] - 1);
-        auto y2 = _mm_loadu_ps (ring + plan.slot[index + 3] - 1);
-        _MM_TRANSPOSE4_PS (yBefore, y0, y1, y2);
+        const auto* slots = plan.slot.data() + index;
+        const FourSampleWeights weights (plan, index, withGain);
 
-        const auto m0 = _mm_mul_ps (_mm_sub_ps (y1, yBefore), half);
-        const auto m1 = _mm_mul_ps (_mm_sub_ps (y2, y0), half);
-        auto value = _mm_add_ps (_mm_mul_ps (y0, _mm_loadu_ps (plan.weightY0.data() + index)),
-                                 _mm_mul_ps (m0, _mm_loadu_ps (plan.weightM0.data() + index)));
-        value = _mm_add_ps (value, _mm_mul_ps (y1, _mm_loadu_ps (plan.weightY1.data() + index)));
-        value = _mm_add_ps (value, _mm_mul_ps (m1, _mm_loadu_ps (plan.weightM1.data() + index)));
+        interpolateFourSamples<withGain> (ring, slots, weights, samples + i);
 
-        if (withGain)
-            value = _mm_mul_ps (value, _mm_loadu_ps (plan.gain.data() + index));
-
-        _mm_storeu_ps (samples + i, value);
+        if (secondRing != nullptr)
+            interpolateFourSamples<withGain> (secondRing, slots, weights, secondSamples + i);
     }
 #endif
 
     for (; i < to; ++i)
     {
-        const auto* taps = ring + plan.slot[static_cast<size_t> (i)] - 1;
-        const auto yBefore = taps[0];
-        const auto y0 = taps[1];
-        const auto y1 = taps[2];
-        const auto y2 = taps[3];
-        const auto m0 = (y1 - yBefore) * 0.5f;
-        const auto m1 = (y2 - y0) * 0.5f;
-        const auto index = static_cast<size_t> (i);
-        const auto value = y0 * plan.weightY0[index] + m0 * plan.weightM0[index] + y1 * plan.weightY1[index] + m1 * plan.weightM1[index];
+        interpolateRecordedSample<withGain> (ring, samples, i, plan);
 
-        samples[i] = withGain ? value * plan.gain[index] : value;
+        if (secondRing != nullptr)
+            interpolateRecordedSample<withGain> (secondRing, secondSamples, i, plan);
     }
 }
 
@@ -342,16 +376,15 @@ void interpolateInOrder (float* ring, int length, int firstWrite, float* samples
     }
 }
 
+// Writes the channel's samples of the stretch into its ring: the first inOrderCount of them in
+// turn with their reads, the rest in one go, ready for interpolateRecorded.
 template <bool withGain, typename Plan>
-void interpolateChannel (float* ring, int length, int firstWrite, float* samples, int inOrderCount, int count, const Plan& plan) noexcept
+void recordChannel (float* ring, int length, int firstWrite, float* samples, int inOrderCount, int count, const Plan& plan) noexcept
 {
     interpolateInOrder<withGain> (ring, length, firstWrite, samples, inOrderCount, plan);
 
     if (inOrderCount < count)
-    {
         copyIntoRing (ring, length, (firstWrite + inOrderCount) % length, samples + inOrderCount, count - inOrderCount);
-        interpolateRecorded<withGain> (ring, samples, inOrderCount, count, plan);
-    }
 }
 } // namespace
 
@@ -369,15 +402,37 @@ void SlowdownEngine::renderPlayback (juce::AudioBuffer<float>& block, int numCha
         const auto firstWrite = writeIndex;
         const auto inOrderCount = planStretch (count, step, !fade.isUnity, gain, fade.step);
 
+        if (inOrderCount > 0)
+            zeroUnwrittenSlotsAhead (firstWrite, juce::jmin (inOrderCount + 2, historyLength));
+
+        countWrittenSlots (count);
+
         for (int channel = 0; channel < numChannelsToUse; ++channel)
         {
             auto* ring = history.getWritePointer (channel);
             auto* samples = block.getWritePointer (channel, offset);
 
             if (fade.isUnity)
-                interpolateChannel<false> (ring, historyLength, firstWrite, samples, inOrderCount, count, plan);
+                recordChannel<false> (ring, historyLength, firstWrite, samples, inOrderCount, count, plan);
             else
-                interpolateChannel<true> (ring, historyLength, firstWrite, samples, inOrderCount, count, plan);
+                recordChannel<true> (ring, historyLength, firstWrite, samples, inOrderCount, count, plan);
+        }
+
+        if (inOrderCount == count)
+            continue;
+
+        for (int channel = 0; channel < numChannelsToUse; channel += 2)
+        {
+            const auto hasSecond = channel + 1 < numChannelsToUse;
+            const auto* ring = history.getReadPointer (channel);
+            auto* samples = block.getWritePointer (channel, offset);
+            const auto* secondRing = hasSecond ? history.getReadPointer (channel + 1) : nullptr;
+            auto* secondSamples = hasSecond ? block.getWritePointer (channel + 1, offset) : nullptr;
+
+            if (fade.isUnity)
+                interpolateRecorded<false> (ring, samples, secondRing, secondSamples, inOrderCount, count, plan);
+            else
+                interpolateRecorded<true> (ring, samples, secondRing, secondSamples, inOrderCount, count, plan);
         }
     }
 }
@@ -476,21 +531,27 @@ int SlowdownEngine::planStretch (int count, double step, bool withGain, float& g
     return staysBehind && tapsInside ? first : count;
 }
 
-// A read reaches at most two slots past the newest write. Within the first lap since the ring was
-// last silent, those slots may still hold an older run's audio; silencing the block's span of them
-// up front keeps the per-sample loop free of checks.
-void SlowdownEngine::zeroUnwrittenSlotsAhead (int numSamples)
+// A read reaches at most two slots past the newest write, and only the samples planned to be read
+// in turn with their writes do. Within the first lap since the ring was last silent, those slots
+// may still hold an older run's audio: silencing the ones they can reach keeps the per-sample loop
+// free of checks.
+void SlowdownEngine::zeroUnwrittenSlotsAhead (int firstSlot, int numSlots)
 {
     const auto unwritten = historyLength - historySlotsWritten;
 
-    if (unwritten <= 0)
+    if (unwritten <= 0 || numSlots <= 0)
         return;
 
-    const auto count = static_cast<int> (juce::jmin (static_cast<std::int64_t> (numSamples) + 2,
-                                                     static_cast<std::int64_t> (unwritten)));
+    const auto count = juce::jmin (numSlots, unwritten);
 
     for (int channel = 0; channel < history.getNumChannels(); ++channel)
-        clearRingRange (history.getWritePointer (channel), historyLength, writeIndex, count);
+        clearRingRange (history.getWritePointer (channel), historyLength, firstSlot, count);
+}
+
+void SlowdownEngine::countWrittenSlots (int numSamples)
+{
+    historySlotsWritten = static_cast<int> (juce::jmin (static_cast<std::int64_t> (historyLength),
+                                                        static_cast<std::int64_t> (historySlotsWritten) + numSamples));
 }
 
 SlowdownEngine::LevelFade SlowdownEngine::getLevelFade (int numSamples) const
@@ -527,6 +588,8 @@ void SlowdownEngine::recordSilently (juce::AudioBuffer<float>& block, int numCha
 
     for (int i = 0; i < numSamples; ++i)
         advanceRingPositions (writeIndex, readPosition, step, historyLength);
+
+    countWrittenSlots (numSamples);
 }
 
 // Only the block's first tailLength samples are kept; afterwards tailIndex names the newest one.

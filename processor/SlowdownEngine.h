@@ -74,7 +74,8 @@ private:
     void keepRingPositionsInside (int previousHistoryLength);
     void clearHistory();
     void clearTail();
-    void zeroUnwrittenSlotsAhead (int numSamples);
+    void zeroUnwrittenSlotsAhead (int firstSlot, int numSlots);
+    void countWrittenSlots (int numSamples);
     void playRelease (juce::AudioBuffer<float>& block, int numChannelsToUse, int numSamples);
 
     // The level gain of one block: it starts at start and grows by step after each sample.
