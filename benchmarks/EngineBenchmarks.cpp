@@ -7,10 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -203,17 +205,29 @@ public:
 
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds (run.time_unit);
+                nanoseconds[run.benchmark_name()].push_back (run.GetAdjustedRealTime() * toNanoseconds (run.time_unit));
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf ("\nRatios (same run):\n");
+        std::printf ("\nRatios (same run; medians of the repetitions):\n");
 
         for (const auto* size : {"64", "512", "2048"})
             printRatio (std::string ("engine running / plain copy, stereo 48 kHz, blocks of ") + size,
                         std::string ("BM_EngineRunning/") + size, std::string ("BM_PlainCopy/") + size);
+
+        std::printf ("\nShare of a block's real time (stereo 48 kHz):\n");
+
+        for (const auto size : {64, 512, 2048})
+        {
+            const auto name = "BM_EngineRunning/" + std::to_string (size);
+            const auto found = nanoseconds.find (name);
+
+            if (found != nanoseconds.end())
+                std::printf ("  %-62s %9.4f %%\n", ("engine running, blocks of " + std::to_string (size)).c_str(),
+                             100.0 * median (found->second) / (1.0e9 * size / 48000.0));
+        }
 
         for (const auto* rate : {"44100", "192000"})
         {
@@ -241,16 +255,23 @@ private:
         }
     }
 
+    static double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+    }
+
     void printRatio (const std::string& label, const std::string& numerator, const std::string& denominator) const
     {
         const auto top = nanoseconds.find (numerator);
         const auto bottom = nanoseconds.find (denominator);
 
-        if (top != nanoseconds.end() && bottom != nanoseconds.end() && bottom->second > 0.0)
-            std::printf ("  %-62s %10.2f\n", label.c_str(), top->second / bottom->second);
+        if (top != nanoseconds.end() && bottom != nanoseconds.end() && median (bottom->second) > 0.0)
+            std::printf ("  %-62s %10.2f\n", label.c_str(), median (top->second) / median (bottom->second));
     }
 
-    std::map<std::string, double> nanoseconds;
+    std::map<std::string, std::vector<double>> nanoseconds;
 };
 } // namespace
 
