@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // While every sum stays inside one binade [2^e, 2^(e+1)], the floats there are the multiples of one
 // unit u = 2^(e-23), so every addition adds the same whole number of units: step rounded to the
@@ -16,11 +18,17 @@ void GainRamp::fill (float* gains, int count, float& gain, float step) noexcept
 
     if (first >= 1.0e-20f && count > 0)
     {
-        int exponent = 0;
-        std::frexp (first, &exponent); // first lies in [2^(exponent - 1), 2^exponent)
-        const auto lower = std::ldexp (1.0, exponent - 1);
-        const auto upper = std::ldexp (1.0, exponent);
-        const auto unit = std::ldexp (1.0, exponent - 24);
+        // first lies in [lower, upper): its exponent field gives the binade, which is built as an
+        // exact power of two rather than by a library call.
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &first, sizeof (bits));
+        const auto lowerBits = bits & 0x7f800000u;
+        float lowerAsFloat = 0.0f;
+        std::memcpy (&lowerAsFloat, &lowerBits, sizeof (lowerAsFloat));
+
+        const auto lower = static_cast<double> (lowerAsFloat);
+        const auto upper = 2.0 * lower;
+        const auto unit = lower * (1.0 / 8388608.0); // 2^-23: the spacing of the floats in the binade
         const auto units = static_cast<double> (step) / unit;
         const auto wholeUnits = std::round (units);
 

@@ -71,6 +71,19 @@ void clearRingRange (float* ring, int length, int start, int count) noexcept
         juce::FloatVectorOperations::clear (ring, count - first);
 }
 
+// A slot number at most a few laps off the ring, brought onto it; cheaper than a division for the
+// usual case of at most one lap.
+int wrapIntoRing (std::int64_t slot, int length) noexcept
+{
+    while (slot < 0)
+        slot += length;
+
+    while (slot >= length)
+        slot -= length;
+
+    return static_cast<int> (slot);
+}
+
 // Writes count samples in turn from slot start on, round the ring as often as it takes.
 void copyIntoRing (float* ring, int length, int start, const float* source, int count) noexcept
 {
@@ -384,7 +397,7 @@ void recordChannel (float* ring, int length, int firstWrite, float* samples, int
     interpolateInOrder<withGain> (ring, length, firstWrite, samples, inOrderCount, plan);
 
     if (inOrderCount < count)
-        copyIntoRing (ring, length, (firstWrite + inOrderCount) % length, samples + inOrderCount, count - inOrderCount);
+        copyIntoRing (ring, length, wrapIntoRing (static_cast<std::int64_t> (firstWrite) + inOrderCount, length), samples + inOrderCount, count - inOrderCount);
 }
 } // namespace
 
@@ -485,7 +498,7 @@ int SlowdownEngine::planStretch (int count, double step, bool withGain, float& g
         }
 
         read += static_cast<double> (count) * step;
-        write = static_cast<int> ((static_cast<std::int64_t> (write) + count) % length);
+        write = wrapIntoRing (static_cast<std::int64_t> (write) + count, length);
     }
     else
     {
@@ -511,8 +524,7 @@ int SlowdownEngine::planStretch (int count, double step, bool withGain, float& g
     // does not come round to the oldest of them.
     const auto trailAt = [&] (int i)
     {
-        const auto trail = (static_cast<std::int64_t> (firstWrite) + i - plan.slot[static_cast<size_t> (i)]) % length;
-        return trail < 0 ? trail + length : trail;
+        return wrapIntoRing (static_cast<std::int64_t> (firstWrite) + i - plan.slot[static_cast<size_t> (i)], length);
     };
 
     auto first = 0;
