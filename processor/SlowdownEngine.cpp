@@ -36,6 +36,13 @@ constexpr std::int32_t fractionMask = (1 << fractionBits) - 1;
 constexpr float fractionUnit = 1.0f / 67108864.0f;
 constexpr int unitsRunLength = 32; // 31 steps of at most 2^26 units on top of a fraction stay below 2^31
 
+// One coordinate of the cubic Bezier curve at t; inlined into the bisection's loop.
+forcedinline float cubicBezier (float t, float p0, float p1, float p2, float p3) noexcept
+{
+    const auto u = 1.0f - t;
+    return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
+}
+
 float clampToUnit (float value) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, value);
@@ -673,7 +680,7 @@ float SlowdownEngine::meanRatio (float startRatio, float endRatio) noexcept
 float SlowdownEngine::semitonesAt (float share) const
 {
     const auto t = solveCurveT (endPointX * share);
-    return bezier (t, startPointY, control1Y, control2Y, endPointY) * 0.01f * maxPitchDropSemitones;
+    return cubicBezier (t, startPointY, control1Y, control2Y, endPointY) * 0.01f * maxPitchDropSemitones;
 }
 
 // Twelve bisection steps are enough for one ratio per block; the last midpoint tried is the answer.
@@ -699,24 +706,19 @@ float SlowdownEngine::solveCurveT (float x) const
     for (int step = 0; step < maxBisectionSteps; ++step)
     {
         mid = (lo + hi) * 0.5f;
-        const auto error = bezier (mid, startPointX, control1X, control2X, endPointX) - target;
+        const auto error = cubicBezier (mid, startPointX, control1X, control2X, endPointX) - target;
 
         if (std::abs (error) < bisectionTolerance || std::isnan (error))
             break;
 
-        if (error >= 0.0f)
-            hi = mid;
-        else
-            lo = mid;
+        // Chosen without a branch: which half holds the answer is a coin toss that a branch
+        // predictor would keep losing.
+        const auto above = error >= 0.0f;
+        hi = above ? mid : hi;
+        lo = above ? lo : mid;
     }
 
     return mid;
-}
-
-float SlowdownEngine::bezier (float t, float p0, float p1, float p2, float p3) noexcept
-{
-    const auto u = 1.0f - t;
-    return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
 }
 
 //==============================================================================

@@ -63,7 +63,6 @@ public:
     std::array<float, 8> getCurve() const noexcept;
 
 private:
-    static float bezier (float t, float p0, float p1, float p2, float p3) noexcept;
     float semitonesAt (float share) const;
     float pitchRatioAt (float share) const;
     static float meanRatio (float startRatio, float endRatio) noexcept;
