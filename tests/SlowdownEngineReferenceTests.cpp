@@ -73,6 +73,17 @@ public:
             return;
 
         const auto inc = 1.0f / ratio;
+        const auto advance = [this, inc] (int& w, double& r)
+        {
+            if (++w == length)
+                w = 0;
+
+            r += static_cast<double> (inc);
+
+            if (r >= length)
+                r -= length;
+        };
+
         juce::AudioBuffer<float> scratch (channels, n);
         auto endWrite = writeIndex;
         auto endRead = readPosition;
@@ -101,14 +112,7 @@ public:
                 const auto x3 = x2 * x;
 
                 scratch.setSample (ch, i, y0 * (2.0f * x3 - 3.0f * x2 + 1.0f) + m0 * (x3 - 2.0f * x2 + x) + y1 * (3.0f * x2 - 2.0f * x3) + m1 * (x3 - x2));
-
-                if (++w == length)
-                    w = 0;
-
-                r += static_cast<double> (inc);
-
-                if (r >= length)
-                    r -= length;
+                advance (w, r);
             }
 
             endWrite = w;
@@ -116,18 +120,8 @@ public:
         }
 
         if (channels == 0)
-        {
             for (int i = 0; i < n; ++i)
-            {
-                if (++endWrite == length)
-                    endWrite = 0;
-
-                endRead += static_cast<double> (inc);
-
-                if (endRead >= length)
-                    endRead -= length;
-            }
-        }
+                advance (endWrite, endRead);
 
         writeIndex = endWrite;
         readPosition = endRead;
