@@ -87,7 +87,13 @@ endif()
 
 # The framework's module sources compile inside this target too; only our own files get the
 # project's warnings.
-set_source_files_properties(${platterfall_core_sources} PROPERTIES COMPILE_OPTIONS "${PLATTERFALL_WARNING_FLAGS}")
+# The engine's output is pinned bit for bit by its tests; a compiler that fused a multiply and an
+# add (clang does by default wherever the target has FMA) would round differently.
+set(platterfall_core_options ${PLATTERFALL_WARNING_FLAGS})
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    list(APPEND platterfall_core_options -ffp-contract=off)
+endif()
+set_source_files_properties(${platterfall_core_sources} PROPERTIES COMPILE_OPTIONS "${platterfall_core_options}")
 
 target_compile_definitions(platterfall_core
     INTERFACE
