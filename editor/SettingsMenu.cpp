@@ -98,9 +98,11 @@ juce::PopupMenu SettingsMenu::buildMenu()
 
 void SettingsMenu::openPopup (juce::Component* targetComponent)
 {
+    // The framework ignores the preferred direction for an empty target area, which is what its
+    // own mouse-position option gives, so the menu is aligned to the one pixel under the pointer.
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent (targetComponent)
-                             .withMousePosition()
+                             .withTargetScreenArea (juce::Rectangle<int> (1, 1).withPosition (juce::Desktop::getMousePosition()))
                              .withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::upwards);
 
     buildMenu().showMenuAsync (options);

@@ -159,12 +159,14 @@ TEST_F (InfobarTest, ShiftClickCopiesTheReportAndAPlainClickOpensTheMenu)
     EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([windowsBefore]
                                                    { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }));
 
-    // It opens at the pointer: one of its horizontal edges lies on the pointer's height.
+    // It opens at the pointer and, with room above it, unfolds upwards: its bottom edge lies on
+    // the pointer's height, so it covers the window rather than whatever lies below it.
     auto* menuWindow = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
     ASSERT_NE (menuWindow, nullptr);
-    const auto pointerY = juce::Desktop::getMousePosition().y;
+    const auto pointer = juce::Desktop::getMousePosition();
     const auto menuArea = menuWindow->getScreenBounds();
-    EXPECT_LE (juce::jmin (std::abs (menuArea.getY() - pointerY), std::abs (menuArea.getBottom() - pointerY)), 8) << menuArea.toString();
+    ASSERT_GT (pointer.y, menuArea.getHeight()) << "no room above the pointer";
+    EXPECT_LE (std::abs (menuArea.getBottom() - pointer.y), 8) << menuArea.toString() << " pointer " << pointer.toString();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     TestHelpers::runMessageLoopFor (50);
 }
