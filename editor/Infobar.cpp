@@ -112,6 +112,11 @@ void Infobar::createButtons()
             safeThis->editor.setInfoText ("View plugin settings."); });
     logoButton->setOnMouseExit (clearHint);
 
+    // The keyboard belongs to the main screen, whose undo keys must keep working after a click
+    // here; with no control in the bar that takes the focus, a click anywhere on it leaves it there.
+    for (auto* button : {logoButton.get(), versionButton.get()})
+        button->setWantsKeyboardFocus (false);
+
     addAndMakeVisible (*logoButton);
     addAndMakeVisible (*versionButton);
 }
