@@ -60,6 +60,10 @@ std::unique_ptr<SvgButton> TopSection::makeButton (const juce::String& name, con
 {
     auto button = std::make_unique<SvgButton> (name, juce::String(), image, font, buttonFontHeight, juce::Colour (0xff000000), 0.0f, 0.0f, false, std::move (onClick), buttonPadding);
 
+    // A button holding the keyboard would press itself on Return, loading another preset over the
+    // user's edits or stopping a platterfall; a click leaves the focus with the main screen.
+    button->setWantsKeyboardFocus (false);
+
     juce::Component::SafePointer<TopSection> safeThis (this);
     button->setOnMouseEnter ([safeThis, hint]
                              {

@@ -186,6 +186,58 @@ TEST_F (MainScreenTest, ScreenTakesTheFocusBackWhenTheStateChanges)
 
 namespace
 {
+// Clicks at a point of the window as the system delivers them, so the framework moves the keyboard
+// focus as it would for a user.
+void clickInWindow (juce::Component& window, juce::Point<int> position)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), juce::ModifierKeys(), 0.0f, 0.0f, time + 10);
+}
+
+using MainScreenInWindowTest = EditorFixture;
+} // namespace
+
+// A click on the top bar must not leave one of its buttons holding the keyboard: the Return key
+// would then press it, loading another preset over the user's edits or stopping a platterfall.
+TEST_F (MainScreenInWindowTest, ClicksOnTheTopBarLeaveTheKeysWithTheScreen)
+{
+    finishStartUp();
+    openEditor();
+
+    if (!showOnDesktop())
+        return;
+
+    tick();
+
+    const std::pair<const char*, juce::Point<int>> spots[] = {
+        {"beside the logo", {150, 15}},
+        {"the start button", {667, 16}},
+    };
+
+    for (const auto& [name, spot] : spots)
+    {
+        SCOPED_TRACE (name);
+        clickInWindow (*editor, spot);
+        tick();
+
+        const auto presetName = processor->preset.presetName;
+        const auto running = processor->isPlatterFallingParameter->get();
+        editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        tick();
+
+        EXPECT_EQ (processor->preset.presetName, presetName);
+        EXPECT_EQ (processor->isPlatterFallingParameter->get(), running);
+        EXPECT_NE (dynamic_cast<RealtimeScreen*> (juce::Component::getCurrentlyFocusedComponent()), nullptr);
+    }
+
+    processor->isPlatterFallingParameter->setValueNotifyingHost (0.0f);
+}
+
+namespace
+{
 // Counts how often the section really draws, as opposed to reusing its buffered image.
 class CountingBackground : public BackgroundSection
 {
