@@ -46,3 +46,17 @@ inline bool movePointerTo (juce::Point<int> screenPosition)
         juce::Desktop::setMousePosition (screenPosition + juce::Point<int> (attempt++ % 2, 0));
         return false; });
 }
+
+// Clicks at a point of the window (in the window component's coordinates) as the system delivers
+// a click, so the framework moves the keyboard focus as it would for a user.
+inline void clickInWindow (juce::Component& window, juce::Point<int> position)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), juce::ModifierKeys(), 0.0f, 0.0f, time + 10);
+}

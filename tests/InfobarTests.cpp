@@ -172,9 +172,7 @@ TEST_F (InfobarTest, ShiftClickCopiesTheReportAndAPlainClickOpensTheMenu)
 }
 
 // A look at a joke or a click beside the hint must not take the keyboard away from the main
-// screen: the undo keys have to work on afterwards without a click into the curve. The clicks and
-// the key go through the window as the system delivers them, so the framework moves the focus as
-// it would for a user.
+// screen: the undo keys have to work on afterwards without a click into the curve.
 TEST_F (InfobarTest, ClicksOnTheBarLeaveTheUndoKeysWorking)
 {
     if (!showOnDesktop())
@@ -183,14 +181,6 @@ TEST_F (InfobarTest, ClicksOnTheBarLeaveTheUndoKeysWorking)
     tick();
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
-
-    const auto clickAt = [&] (juce::Point<int> inBar)
-    {
-        const auto position = editor->getLocalPoint (&bar(), inBar).toFloat();
-        const auto time = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(), 0.0f, 0.0f, time + 10);
-    };
 
     const std::pair<const char*, juce::Point<int>> spots[] = {
         {"the version label", button ("VersionText").getBounds().getCentre()},
@@ -204,7 +194,7 @@ TEST_F (InfobarTest, ClicksOnTheBarLeaveTheUndoKeysWorking)
         editor->setFadeout (!before);
         tick();
 
-        clickAt (spot);
+        clickInWindow (*editor, editor->getLocalPoint (&bar(), spot));
         EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
         EXPECT_EQ (processor->fadeout.shouldFadeOut.load(), before);
     }

@@ -1,3 +1,4 @@
+#include "ComponentTestTools.h"
 #include "EditorFixture.h"
 
 #include "editor/BackgroundSection.h"
@@ -186,17 +187,6 @@ TEST_F (MainScreenTest, ScreenTakesTheFocusBackWhenTheStateChanges)
 
 namespace
 {
-// Clicks at a point of the window as the system delivers them, so the framework moves the keyboard
-// focus as it would for a user.
-void clickInWindow (juce::Component& window, juce::Point<int> position)
-{
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), juce::ModifierKeys(), 0.0f, 0.0f, time + 10);
-}
-
 using MainScreenInWindowTest = EditorFixture;
 } // namespace
 
@@ -211,6 +201,7 @@ TEST_F (MainScreenInWindowTest, ClicksOnTheTopBarLeaveTheKeysWithTheScreen)
         return;
 
     tick();
+    ASSERT_NE (editor->getPeer(), nullptr);
 
     const std::pair<const char*, juce::Point<int>> spots[] = {
         {"beside the logo", {150, 15}},
