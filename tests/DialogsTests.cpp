@@ -32,28 +32,12 @@ DialogsSection* findDialogsSection (juce::Component& root)
 class DialogsFixture : public EditorFixture
 {
 protected:
-    ~DialogsFixture() override { closeWindow(); }
-
     DialogsSection& openEditorWithDialogs()
     {
-        closeWindow();
         auto& e = openEditor();
         auto* found = findDialogsSection (e);
-
-        if (found == nullptr)
-        {
-            ownSection = std::make_unique<DialogsSection> (e);
-            e.addAndMakeVisible (*ownSection);
-            found = ownSection.get();
-        }
-
+        EXPECT_NE (found, nullptr);
         return *found;
-    }
-
-    void closeWindow()
-    {
-        ownSection.reset();
-        closeEditor();
     }
 
     DialogsSection& section()
@@ -105,9 +89,6 @@ protected:
         textEditor.keyPressed (juce::KeyPress (keyCode));
         TestHelpers::runMessageLoopFor (30);
     }
-
-private:
-    std::unique_ptr<DialogsSection> ownSection;
 };
 } // namespace
 
@@ -196,7 +177,7 @@ TEST_F (DialogsFixture, DialogOpenWhenTheWindowClosesOpensAgainEmptyInTheNextWin
     typeName (dialog, "Half Typed");
     EXPECT_EQ (dialog.getPresetName(), "Half Typed");
 
-    closeWindow();
+    closeEditor();
     TestHelpers::runMessageLoopFor (50);
     EXPECT_TRUE (processor->savePresetDialogRequested.load());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
@@ -219,7 +200,7 @@ TEST_F (DialogsFixture, EditorsComeAndGoWithBothDialogsOpen)
         tick();
         EXPECT_NE (host.getCopyrightDialog(), nullptr);
         EXPECT_NE (host.getSavePresetDialog(), nullptr);
-        closeWindow();
+        closeEditor();
     }
 
     TestHelpers::runMessageLoopFor (50);
@@ -278,7 +259,7 @@ TEST_F (DialogsFixture, SaveStoresExactlyTheNameTheFieldShowsOnce)
         for (const auto& name : c.savedPresets)
             editor->presetManager->getPresetFile (name, PresetManager::PresetFolder::User).deleteFile();
 
-        closeWindow();
+        closeEditor();
     }
 }
 
@@ -414,6 +395,6 @@ TEST_F (DialogsFixture, DialogGeometryAtBothScales)
         requestCopyright (false);
         requestSavePreset (false);
         tick();
-        closeWindow();
+        closeEditor();
     }
 }
