@@ -40,6 +40,11 @@ void prepareDisplay()
         for (const auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
                                  "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
             XInternAtom (display, name, False);
+
+    // Windows come and go quickly in the tests, and the framework can ask about a window the
+    // server has just destroyed. A host has an X error handler for that; the framework installs
+    // one only in a standalone application, and without one Xlib ends the process.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 #endif
 }
 } // namespace
