@@ -31,7 +31,9 @@ inline juce::MouseEvent syntheticMouseEvent (juce::Component& component)
 
 // Moves the real pointer (a window under Xvfb) and waits until the framework has delivered the
 // move, so that the component under it has had its enter and the one it left its exit. A window
-// that is still being mapped misses a single warp, so the pointer is nudged until it arrives.
+// that is still being mapped misses a single warp, so the pointer is nudged until it arrives. The
+// framework notices a pointer that left its windows only by polling, which a loaded machine (the
+// sanitizer builds running tests side by side) can stretch to seconds, hence the generous bound.
 inline bool movePointerTo (juce::Point<int> screenPosition)
 {
     int attempt = 0;
@@ -44,7 +46,8 @@ inline bool movePointerTo (juce::Point<int> screenPosition)
             return true;
 
         juce::Desktop::setMousePosition (screenPosition + juce::Point<int> (attempt++ % 2, 0));
-        return false; });
+        return false; },
+                                             20000);
 }
 
 // Clicks at a point of the window (in the window component's coordinates) as the system delivers
