@@ -12,7 +12,7 @@
 #include "RenderAnalysis.h"
 #include "ScratchHome.h"
 #include "ScreenGrab.h"
-#include "Spectrogram.h"
+#include "Sonogram.h"
 #include "StateRoundTrip.h"
 
 #include "processor/FixedText.h"
@@ -28,7 +28,7 @@ constexpr double maxSeconds = 3600.0;
 constexpr double defaultSampleRate = 44100.0;
 constexpr int defaultBlockSize = 512;
 constexpr int maxPictureSide = 16384;
-constexpr int defaultSpectrogramWidth = 1000, defaultSpectrogramHeight = 400;
+constexpr int defaultSonogramWidth = 1000, defaultSonogramHeight = 400;
 // Past the plug-in's start-up phase (one second, during which it shows its splash picture) and a
 // few of its interface's timer ticks after it.
 constexpr double defaultScreenshotWaitSeconds = 1.5;
@@ -425,15 +425,15 @@ int runScreenshot (const HostCommandLine& args)
 }
 
 //==============================================================================
-int runSpectrogram (const HostCommandLine& args)
+int runSonogram (const HostCommandLine& args)
 {
     args.expectPositionalCount (1, 1);
     const auto outputFile = fileArgument (args.getRequiredText ("output"));
-    const auto width = args.getInteger ("width", 200, maxPictureSide).value_or (defaultSpectrogramWidth);
-    const auto height = args.getInteger ("height", 120, maxPictureSide).value_or (defaultSpectrogramHeight);
+    const auto width = args.getInteger ("width", 200, maxPictureSide).value_or (defaultSonogramWidth);
+    const auto height = args.getInteger ("height", 120, maxPictureSide).value_or (defaultSonogramHeight);
     const auto clip = AudioClip::readWav (fileArgument (args.getPositional (0, "the WAV file")));
 
-    const auto picture = Spectrogram::makePicture (clip, width, height);
+    const auto picture = Sonogram::makePicture (clip, width, height);
     PictureFile::writePng (outputFile, picture);
     std::cout << "wrote " << outputFile.getFullPathName() << ": " << PictureFile::describeSize (picture) << ", "
               << clip.getLengthSeconds() << " s\n";
@@ -517,7 +517,7 @@ const Command commands[] = {
       "      on a logarithmic scale from 30 Hz, level as colour from -100 dB (black) to 0 dB, the\n"
       "      level of a full-scale sine (pale yellow).\n",
       { { "output", true }, { "width", true }, { "height", true } },
-      &runSpectrogram },
+      &runSonogram },
 };
 
 const Command* findCommand (const juce::String& name)

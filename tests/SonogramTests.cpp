@@ -1,4 +1,4 @@
-#include "Spectrogram.h"
+#include "Sonogram.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ AudioClip toneThenSilence (double sampleRate, double hz, float levelDb, int chan
     return clip;
 }
 
-int loudestRow (const Spectrogram& spectrogram, int column)
+int loudestRow (const Sonogram& spectrogram, int column)
 {
     int loudest = 0;
 
@@ -49,16 +49,16 @@ struct ToneCase
 };
 } // namespace
 
-class SpectrogramTone : public testing::TestWithParam<ToneCase>
+class SonogramTone : public testing::TestWithParam<ToneCase>
 {
 };
 
 // Catches a frequency scale upside down or off, a time scale reversed, a level scale that does
 // not put a full-scale sine at 0 dB, and silence that is not drawn as silence.
-TEST_P (SpectrogramTone, ShowsTheToneAtItsPitchAndLevelThenSilence)
+TEST_P (SonogramTone, ShowsTheToneAtItsPitchAndLevelThenSilence)
 {
     const auto [sampleRate, hz, levelDb, channels] = GetParam();
-    const Spectrogram spectrogram (toneThenSilence (sampleRate, hz, levelDb, channels), 40, 240);
+    const Sonogram spectrogram (toneThenSilence (sampleRate, hz, levelDb, channels), 40, 240);
 
     const int toneColumn = 10, silentColumn = 30;
     ASSERT_LT (spectrogram.getColumnSeconds (toneColumn), 0.9);
@@ -70,10 +70,10 @@ TEST_P (SpectrogramTone, ShowsTheToneAtItsPitchAndLevelThenSilence)
     EXPECT_GT (spectrogram.getRowFrequency (0), spectrogram.getRowFrequency (spectrogram.getNumRows() - 1));
 
     for (int r = 0; r < spectrogram.getNumRows(); ++r)
-        EXPECT_EQ (spectrogram.getLevel (silentColumn, r), Spectrogram::floorDb) << "row " << r;
+        EXPECT_EQ (spectrogram.getLevel (silentColumn, r), Sonogram::floorDb) << "row " << r;
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, SpectrogramTone,
+INSTANTIATE_TEST_SUITE_P (Cases, SonogramTone,
                           testing::Values (ToneCase{44100.0, 440.0, -6.0f, 2},
                                            ToneCase{48000.0, 3000.0, 0.0f, 1},
                                            ToneCase{96000.0, 100.0, -30.0f, 2},
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, SpectrogramTone,
 
 // A clip shorter than one transform is read as if silence surrounded it; the picture still has
 // exactly the size asked for.
-TEST (Spectrogram, ClipsShorterThanOneTransformGiveAWholePicture)
+TEST (Sonogram, ClipsShorterThanOneTransformGiveAWholePicture)
 {
     for (const auto length : {1, 100, 5000})
     {
@@ -90,13 +90,13 @@ TEST (Spectrogram, ClipsShorterThanOneTransformGiveAWholePicture)
         clip.samples.clear();
         clip.samples.setSample (0, length / 2, 1.0f);
 
-        const Spectrogram spectrogram (clip, 50, 20);
+        const Sonogram spectrogram (clip, 50, 20);
 
         for (int column = 0; column < 50; ++column)
             for (int row = 0; row < 20; ++row)
                 EXPECT_TRUE (std::isfinite (spectrogram.getLevel (column, row)));
 
-        const auto picture = Spectrogram::makePicture (clip, 320, 180);
+        const auto picture = Sonogram::makePicture (clip, 320, 180);
         EXPECT_EQ (picture.getWidth(), 320);
         EXPECT_EQ (picture.getHeight(), 180);
     }

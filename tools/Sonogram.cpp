@@ -1,4 +1,4 @@
-#include "Spectrogram.h"
+#include "Sonogram.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -72,7 +72,7 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 }
 } // namespace
 
-Spectrogram::Spectrogram (const AudioClip& clip, int numColumns, int numRows)
+Sonogram::Sonogram (const AudioClip& clip, int numColumns, int numRows)
     : columns (std::max (1, numColumns))
     , rows (std::max (1, numRows))
     , sampleRate (clip.sampleRate)
@@ -97,8 +97,8 @@ Spectrogram::Spectrogram (const AudioClip& clip, int numColumns, int numRows)
         computeColumn (clip, fft, column, frame, power);
 }
 
-void Spectrogram::computeColumn (const AudioClip& clip, juce::dsp::FFT& fft, int column, std::vector<float>& frame,
-                                 std::vector<double>& power)
+void Sonogram::computeColumn (const AudioClip& clip, juce::dsp::FFT& fft, int column, std::vector<float>& frame,
+                              std::vector<double>& power)
 {
     std::fill (power.begin(), power.end(), 0.0);
 
@@ -132,7 +132,7 @@ void Spectrogram::computeColumn (const AudioClip& clip, juce::dsp::FFT& fft, int
 
 // A band wider than a bin shows its loudest bin, so a narrow tone stays as bright at the top of
 // the picture as at the bottom; a narrower band reads between the two nearest bins.
-float Spectrogram::levelOfBand (const std::vector<double>& power, int row) const
+float Sonogram::levelOfBand (const std::vector<double>& power, int row) const
 {
     const auto binHz = sampleRate / fftSize;
     const auto fromBottom = rows - 1 - row;
@@ -162,28 +162,28 @@ float Spectrogram::levelOfBand (const std::vector<double>& power, int row) const
     return std::max (floorDb, static_cast<float> (levelDb));
 }
 
-double Spectrogram::getBandEdge (double rowsFromBottom) const
+double Sonogram::getBandEdge (double rowsFromBottom) const
 {
     return lowestHz * std::pow (topHz / lowestHz, rowsFromBottom / rows);
 }
 
-float Spectrogram::getLevel (int column, int row) const
+float Sonogram::getLevel (int column, int row) const
 {
     jassert (juce::isPositiveAndBelow (column, columns) && juce::isPositiveAndBelow (row, rows));
     return levels[static_cast<size_t> (row * columns + column)];
 }
 
-double Spectrogram::getRowFrequency (int row) const
+double Sonogram::getRowFrequency (int row) const
 {
     return getBandEdge (rows - 1 - row + 0.5);
 }
 
-double Spectrogram::getColumnSeconds (int column) const
+double Sonogram::getColumnSeconds (int column) const
 {
     return (column + 0.5) * lengthSeconds / columns;
 }
 
-juce::Colour Spectrogram::colourForLevel (float levelDb)
+juce::Colour Sonogram::colourForLevel (float levelDb)
 {
     const auto position = juce::jlimit (0.0f, 1.0f, 1.0f - levelDb / floorDb);
 
@@ -199,12 +199,12 @@ juce::Colour Spectrogram::colourForLevel (float levelDb)
     return juce::Colour (colourStops[std::size (colourStops) - 1].argb);
 }
 
-juce::Image Spectrogram::makePicture (const AudioClip& clip, int width, int height)
+juce::Image Sonogram::makePicture (const AudioClip& clip, int width, int height)
 {
     const juce::Rectangle<int> plot (marginLeft, marginTop, width - marginLeft - marginRight, height - marginTop - marginBottom);
     jassert (!plot.isEmpty());
 
-    const Spectrogram spectrogram (clip, plot.getWidth(), plot.getHeight());
+    const Sonogram spectrogram (clip, plot.getWidth(), plot.getHeight());
 
     juce::Image picture (juce::Image::RGB, width, height, true);
     juce::Graphics g (picture);

@@ -16,7 +16,7 @@ class FFT;
 // in a straight line), and the level is a colour from black through purple and orange to pale
 // yellow. The levels come from Hann-windowed short-time transforms with the framework's FFT,
 // in dB relative to a full-scale sine, the channels' powers averaged. Main thread.
-class Spectrogram
+class Sonogram
 {
 public:
     static constexpr float floorDb = -100.0f;
@@ -25,7 +25,7 @@ public:
 
     // A grid of columns x rows levels; each column is one transform centred on its share of the
     // clip, each row one band of the logarithmic scale. Row 0 is the highest band.
-    Spectrogram (const AudioClip& clip, int columns, int rows);
+    Sonogram (const AudioClip& clip, int columns, int rows);
 
     int getNumColumns() const noexcept { return columns; }
     int getNumRows() const noexcept { return rows; }
@@ -54,5 +54,5 @@ private:
     std::vector<float> window;
     std::vector<float> levels; // row by row
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Spectrogram)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Sonogram)
 };
