@@ -77,6 +77,14 @@ target_link_libraries(platterfall_core
         platterfall_resources
         juce::juce_recommended_config_flags)
 
+# Everything that ends up in the plug-in module, the framework's module sources and the embedded
+# resources included, is compiled with hidden visibility, as the framework compiles the plug-in's
+# own targets; the module's link then exports only its entry points (plugin/CMakeLists.txt).
+set_target_properties(platterfall_core platterfall_resources PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+
 # The framework links libcurl and, in Debian's package, the system libpng and libjpeg only into
 # targets it creates itself; this library has to name them.
 if(TARGET juce::pkgconfig_JUCE_CURL_LINUX_DEPS)

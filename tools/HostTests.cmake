@@ -124,6 +124,31 @@ foreach(case IN LISTS host_screenshot_cases)
     set_tests_properties(host.screenshot.scale_${case_name} PROPERTIES RESOURCE_LOCK desktop)
 endforeach()
 
+# The module exports its entry points and nothing else: any other symbol in its dynamic table is one
+# a host's library of the same name (or another plug-in's framework) could take over.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_test(NAME host.module_exports_entry_points_only
+        COMMAND "${CMAKE_COMMAND}" "-DNM=${CMAKE_NM}" "-DLIBRARY=$<TARGET_FILE:BrenvikPlatterfall_VST3>"
+                "-DEXPECTED=GetPluginFactory;ModuleEntry;ModuleExit"
+                -P "${CMAKE_CURRENT_SOURCE_DIR}/ExpectExports.cmake")
+    set_tests_properties(host.module_exports_entry_points_only PROPERTIES LABELS host)
+
+    # GTK hosts, and most others through Pango and fontconfig, have the system's HarfBuzz loaded
+    # before any plug-in; the framework bundles a different version of it. The window must open and
+    # paint its text with the system's copy already in the process.
+    find_library(PLATTERFALL_SYSTEM_HARFBUZZ NAMES libharfbuzz.so.0)
+    if(NOT PLATTERFALL_SYSTEM_HARFBUZZ)
+        message(FATAL_ERROR "The tests need the system's HarfBuzz (libharfbuzz.so.0); run scripts/setup.sh")
+    endif()
+
+    add_host_test(screenshot.beside_system_text_shaper LABELS gui
+        COMMAND screenshot "${platterfall_vst3_bundle}" --output "${host_test_dir}/screenshot-system-harfbuzz.png"
+                --expect-size 742x446)
+    set_tests_properties(host.screenshot.beside_system_text_shaper PROPERTIES
+        RESOURCE_LOCK desktop
+        ENVIRONMENT "${host_test_environment};LD_PRELOAD=${PLATTERFALL_SYSTEM_HARFBUZZ}")
+endif()
+
 # Bad input fails with its own exit code (2: command line, 3: loading or reading) and a message
 # that says what is wrong.
 function(add_host_error_test name exit_code pattern)
