@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace
@@ -182,9 +184,14 @@ int zombieChildren()
 
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
+        if (!entry.getFile().getFileName().containsOnly ("0123456789"))
+            continue;
+
         // "pid (name) state ppid ...": the name may hold spaces, so read after its closing bracket.
-        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+        // The file reports a size of 0, so it is read as a stream rather than by its size.
+        std::ifstream file (entry.getFile().getChildFile ("stat").getFullPathName().toStdString());
+        const juce::String stat (std::string (std::istreambuf_iterator<char> (file), {}));
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
 
         if (fields.size() > 2 && fields[0] == "Z" && fields[1].getIntValue() == getpid())
             ++zombies;
