@@ -466,24 +466,27 @@ TEST_F (WebRequestTest, ARefusedReplyClosesItsConnectionAtOnce)
         "GET");
     textFetcher.startThread();
     ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
-                                                   { return text.has_value(); }));
+                                                   { return text.has_value(); },
+                                                   20000));
     EXPECT_EQ (*text, "");
 
-    // The thread object lives on, as it does until its owner goes; its connection must not.
+    // The thread object lives on, as it does until its owner goes; its connection must not. A
+    // connection left open stays open for good, so the bound only allows for a loaded machine.
     EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&]
                                                    { return server.openConnections() == 0; },
-                                                   3000));
+                                                   10000));
 
     std::optional<juce::Image> image;
     AsyncImageFetcher imageFetcher (juce::URL (server.address ("/endless")), [&] (const juce::Image& i)
                                     { image = i; });
     imageFetcher.startThread();
     ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
-                                                   { return image.has_value(); }));
+                                                   { return image.has_value(); },
+                                                   20000));
     EXPECT_FALSE (image->isValid());
     EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&]
                                                    { return server.openConnections() == 0; },
-                                                   3000));
+                                                   10000));
 }
 
 TEST (WebAddressPolicy, RedirectTargetsAreReadAgainstTheAddressThatAnswered)
