@@ -17,7 +17,7 @@ namespace
 {
 // How long the process's exit waits for kept threads. Their connections are ended by then, so only
 // a name lookup in progress can hold one longer, and the exit does not wait for that.
-constexpr auto exitWait = std::chrono::milliseconds (2000);
+constexpr auto exitWait = std::chrono::milliseconds (500);
 constexpr auto pollInterval = std::chrono::milliseconds (20);
 
 // Keeps this module mapped until the process ends. Dropping the last reference otherwise unmaps
