@@ -1,6 +1,7 @@
 #include "AdManager.h"
 
 #include "JsonNesting.h"
+#include "RequestReaper.h"
 #include "WebAddressPolicy.h"
 #include "processor/FixedText.h"
 
@@ -63,6 +64,7 @@ void AdManager::fetchAdvertisement()
             {FixedText::get (FixedText::Id::instanceFieldName), instanceId},
         };
 
+        RequestReaper::release (std::move (adFetcher));
         adFetcher = std::make_unique<AsyncWebFetcher> (juce::URL (address), parameters, adReply, FixedText::get (FixedText::Id::adRequestKind));
         adFetcher->startThread();
     }
@@ -73,8 +75,7 @@ void AdManager::fetchAdvertisement()
 
 void AdManager::handleAdvertisementReply (const juce::String& reply)
 {
-    if (adFetcher != nullptr && adFetcher->isThreadRunning())
-        adFetcher->stopThread (5000);
+    RequestReaper::release (std::move (adFetcher));
 
     if (!JsonNesting::isWithin (reply, maxReplyDepth))
         return;
@@ -103,6 +104,7 @@ void AdManager::fetchImageFromUrl()
     try
     {
         imageReady = makeResultCallback<juce::Image> (&AdManager::handleImageReady);
+        RequestReaper::release (std::move (imageFetcher));
         imageFetcher = std::make_unique<AsyncImageFetcher> (juce::URL (imageUrl), imageReady);
         imageFetcher->startThread();
     }
@@ -113,8 +115,7 @@ void AdManager::fetchImageFromUrl()
 
 void AdManager::handleImageReady (const juce::Image& image)
 {
-    if (imageFetcher != nullptr && imageFetcher->isThreadRunning())
-        imageFetcher->stopThread (5000);
+    RequestReaper::release (std::move (imageFetcher));
 
     adImage = image;
 
@@ -139,6 +140,7 @@ void AdManager::registerAdView()
             {FixedText::get (FixedText::Id::instanceFieldName), instanceId},
         };
 
+        RequestReaper::release (std::move (viewFetcher));
         viewFetcher = std::make_unique<AsyncWebFetcher> (juce::URL (address), parameters, viewReply, FixedText::get (FixedText::Id::postRequestKind));
         viewFetcher->startThread();
     }
@@ -149,24 +151,12 @@ void AdManager::registerAdView()
 
 void AdManager::handleViewReply (const juce::String&)
 {
-    if (viewFetcher != nullptr && viewFetcher->isThreadRunning())
-        viewFetcher->stopThread (5000);
+    RequestReaper::release (std::move (viewFetcher));
 }
 
 void AdManager::stopThreads()
 {
-    if (adFetcher != nullptr)
-        adFetcher->cancelRequest();
-    if (viewFetcher != nullptr)
-        viewFetcher->cancelRequest();
-    if (imageFetcher != nullptr)
-        imageFetcher->cancelRequest();
-
-    for (auto* thread : std::initializer_list<juce::Thread*>{adFetcher.get(), viewFetcher.get(), imageFetcher.get()})
-        if (thread != nullptr)
-            thread->waitForThreadToExit (5000);
-
-    adFetcher.reset();
-    viewFetcher.reset();
-    imageFetcher.reset();
+    RequestReaper::release (std::move (adFetcher));
+    RequestReaper::release (std::move (viewFetcher));
+    RequestReaper::release (std::move (imageFetcher));
 }

@@ -56,8 +56,8 @@ private:
     void handleImageReady (const juce::Image& image);
     void handleViewReply (const juce::String& reply);
 
-    // Tells every request thread to exit and cancels its connection first, then waits for each:
-    // a stalled server costs the closing window one connection's cancellation, not three time-outs.
+    // Lets go of every request thread without waiting for any: whatever a request is doing (a name
+    // lookup, a stalled body, a decode), the closing window does not wait for it.
     void stopThreads();
 
     juce::String instanceIdentifier() const;

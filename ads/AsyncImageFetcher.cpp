@@ -1,7 +1,7 @@
 #include "AsyncImageFetcher.h"
 
 AsyncImageFetcher::AsyncImageFetcher (const juce::URL& imageUrl, std::function<void (const juce::Image&)> resultCallback)
-    : juce::Thread ("Async Image Fetcher Thread", 0)
+    : RequestThread ("Async Image Fetcher Thread")
     , url (imageUrl)
     , onResult (std::move (resultCallback))
 {
@@ -9,14 +9,7 @@ AsyncImageFetcher::AsyncImageFetcher (const juce::URL& imageUrl, std::function<v
 
 AsyncImageFetcher::~AsyncImageFetcher()
 {
-    cancelRequest();
-    stopThread (-1);
-}
-
-void AsyncImageFetcher::cancelRequest()
-{
-    signalThreadShouldExit();
-    webRequest.cancel();
+    stopRequest();
 }
 
 void AsyncImageFetcher::run()

@@ -4,7 +4,7 @@ AsyncWebFetcher::AsyncWebFetcher (const juce::URL& urlToFetch,
                                   const WebRequestHelper::Parameters& requestParameters,
                                   std::function<void (const juce::String&)> resultCallback,
                                   const juce::String& method)
-    : juce::Thread ("Background Web Fetcher Thread", 0)
+    : RequestThread ("Background Web Fetcher Thread")
     , url (urlToFetch)
     , parameters (requestParameters)
     , onResult (std::move (resultCallback))
@@ -14,14 +14,7 @@ AsyncWebFetcher::AsyncWebFetcher (const juce::URL& urlToFetch,
 
 AsyncWebFetcher::~AsyncWebFetcher()
 {
-    cancelRequest();
-    stopThread (-1);
-}
-
-void AsyncWebFetcher::cancelRequest()
-{
-    signalThreadShouldExit();
-    webRequest.cancel();
+    stopRequest();
 }
 
 void AsyncWebFetcher::run()

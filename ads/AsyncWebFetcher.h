@@ -1,15 +1,15 @@
 #pragma once
 
-#include "WebRequestHelper.h"
+#include "RequestThread.h"
 
 #include <functional>
 
 // One text request (GET or form POST) on a thread of its own. The owner creates it with
-// everything the request needs, starts it once, and frees it when the reply has arrived or the
-// owner goes away; the reply text (empty on any failure) reaches the callback on the message
-// thread, unless the thread was told to exit first. run() is the request thread; everything else
-// is the message thread.
-class AsyncWebFetcher : public juce::Thread
+// everything the request needs, starts it once, and lets go of it when the reply has arrived or
+// the owner goes away (RequestReaper::release); the reply text (empty on any failure) reaches the
+// callback on the message thread, unless the thread was told to exit first. run() is the request
+// thread; everything else is the message thread, or RequestReaper's.
+class AsyncWebFetcher : public RequestThread
 {
 public:
     AsyncWebFetcher (const juce::URL& url,
@@ -17,16 +17,11 @@ public:
                      std::function<void (const juce::String&)> onResult,
                      const juce::String& requestMethod);
 
-    // Cancels the request under way and waits until the thread has ended.
     ~AsyncWebFetcher() override;
 
     void run() override;
 
-    // Tells the thread to exit and ends its connection, without waiting.
-    void cancelRequest();
-
 private:
-    WebRequestHelper webRequest;
     juce::URL url;
     WebRequestHelper::Parameters parameters;
     std::function<void (const juce::String&)> onResult;

@@ -36,6 +36,25 @@ namespace
 
         return true;
     }
+
+    // The scheme of an absolute address ("http:", "ftp:"), or empty for a relative reference.
+    bool hasScheme (const juce::String& reference)
+    {
+        const auto colon = reference.indexOfChar (':');
+
+        if (colon < 1 || !juce::CharacterFunctions::isLetter (reference[0]))
+            return false;
+
+        return reference.substring (0, colon).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
+    }
+
+    // "scheme://authority" of an absolute address.
+    juce::String originOf (const juce::String& address)
+    {
+        const auto authorityStart = address.indexOf ("://") + 3;
+        const auto pathStart = address.indexOfAnyOf ("/?#", authorityStart);
+        return pathStart < 0 ? address : address.substring (0, pathStart);
+    }
 } // namespace
 
 bool isWebAddress (const juce::String& address)
@@ -46,5 +65,38 @@ bool isWebAddress (const juce::String& address)
 bool isServiceEndpoint (const juce::String& address)
 {
     return isWebAddress (address) && (address.startsWithIgnoreCase ("https://") || isLoopbackHost (hostOf (address)));
+}
+
+bool allows (Rule rule, const juce::String& address)
+{
+    return rule == Rule::serviceEndpoint ? isServiceEndpoint (address) : isWebAddress (address);
+}
+
+juce::String resolveRedirect (const juce::String& base, const juce::String& location)
+{
+    if (location.isEmpty() || !isWebAddress (base))
+        return {};
+
+    if (hasScheme (location))
+        return location;
+
+    if (location.startsWith ("//"))
+        return base.upToFirstOccurrenceOf (":", false, false) + ":" + location;
+
+    const auto origin = originOf (base);
+    const auto rest = base.substring (origin.length());
+    const auto path = rest.substring (0, rest.indexOfAnyOf ("?#") < 0 ? rest.length() : rest.indexOfAnyOf ("?#"));
+
+    if (location.startsWithChar ('/'))
+        return origin + location;
+
+    if (location.startsWithChar ('?'))
+        return origin + path + location;
+
+    if (location.startsWithChar ('#'))
+        return origin + rest.upToFirstOccurrenceOf ("#", false, false) + location;
+
+    // A bare path replaces the last segment of the base's path.
+    return origin + path.upToLastOccurrenceOf ("/", true, false) + (path.isEmpty() ? "/" : "") + location;
 }
 } // namespace WebAddressPolicy

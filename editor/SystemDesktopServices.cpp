@@ -1,5 +1,7 @@
 #include "SystemDesktopServices.h"
 
+#include "DetachedProcess.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -47,17 +49,5 @@ void SystemDesktopServices::putOnClipboard (const juce::String& text)
 
 bool SystemDesktopServices::startOpener (const juce::String& argument)
 {
-    // Launchers usually hand over to the browser and end at once; those that have ended are
-    // reaped here so none is left behind as a zombie.
-    openers.erase (std::remove_if (openers.begin(), openers.end(), [] (const auto& opener)
-                                   { return !opener->isRunning(); }),
-                   openers.end());
-
-    auto opener = std::make_unique<juce::ChildProcess>();
-
-    if (!opener->start (juce::StringArray{"xdg-open", argument}, 0))
-        return false;
-
-    openers.push_back (std::move (opener));
-    return true;
+    return DetachedProcess::start (juce::StringArray{"xdg-open", argument});
 }

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "HeldRequest.h"
 #include "LoopbackHttpServer.h"
 #include "RecordingDesktopServices.h"
 #include "TestHelpers.h"
@@ -280,4 +281,19 @@ TEST_F (AdInWindowTest, AnAdvertisementShowsOverTheWindowUntilClosed)
     EXPECT_FALSE (panel.isVisible());
     EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&]
                                                    { return server.requestsFor ("/view").size() == 1; }));
+}
+
+TEST_F (AdInWindowTest, ClosingTheWindowAndDestroyingTheProcessorDoNotWaitForALookupThatNeverAnswers)
+{
+    HeldRequest held (HeldRequest::Where::nameLookup);
+    openEditor();
+    ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return held.entered() == 1; }));
+
+    // The window's own request is held for 30 s unless released.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    closeEditor();
+    processor.reset();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LT (took, 1000.0);
 }

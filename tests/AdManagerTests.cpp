@@ -1,3 +1,4 @@
+#include "HeldRequest.h"
 #include "LoopbackHttpServer.h"
 #include "TestHelpers.h"
 #include "ads/AdManager.h"
@@ -268,16 +269,44 @@ TEST_F (AdManagerTest, ClosingWhileAllThreeRequestsStallReturnsPromptlyAndRunsNo
     ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
                                                    { return server.requests().size() == 4; }));
 
-    // Waiting out each thread before cancelling would take 5 s per thread; cancelling first takes
-    // a fraction of one. The bound only tells the two apart.
+    // The servers would hold the threads for ever; the close must not wait for them at all.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     manager.reset();
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_LT (took, 4000.0);
+    EXPECT_LT (took, 1000.0);
 
+    // The kept threads' connections are ended for them, without the server's help.
+    EXPECT_TRUE (RequestReaper::waitUntilIdle (10000));
     server.release();
     settle();
     EXPECT_EQ (readyCalls, 0);
+}
+
+TEST_F (AdManagerTest, ClosingDoesNotWaitForALookupThatNeverAnswersOrForABusyDecode)
+{
+    server.serveText ("/ad", adWithImage());
+
+    for (const auto where : {HeldRequest::Where::nameLookup, HeldRequest::Where::decode})
+    {
+        HeldRequest held (where);
+        manager = makeManager();
+        manager->fetchAdvertisement();
+        ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                       { return held.entered() == 1; }));
+
+        // Each hold lasts 30 s unless released; the bound only has to tell a wait from none.
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        manager.reset();
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+        EXPECT_LT (took, 1000.0);
+        EXPECT_GE (RequestReaper::pending(), 1);
+
+        // Once the lookup or decode returns, the thread ends on its own and reports to nobody.
+        held.release();
+        EXPECT_TRUE (RequestReaper::waitUntilIdle (10000));
+        settle();
+        EXPECT_EQ (readyCalls, 0);
+    }
 }
 
 TEST (JsonNesting, CountsOnlyBracketsOutsideStrings)

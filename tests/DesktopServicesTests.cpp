@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 namespace
 {
@@ -109,37 +112,128 @@ TEST (DesktopServices, SystemClipboardHoldsTheCopiedText)
 }
 
 #if JUCE_LINUX || JUCE_BSD
+namespace
+{
+// A stand-in xdg-open on the PATH: it records how many arguments it got and the first, and which
+// descriptors it holds, and ends at once.
+class RecordingLauncher
+{
+public:
+    RecordingLauncher()
+        : oldPath (std::getenv ("PATH"))
+    {
+        const auto launcher = bin.getChildFile ("xdg-open");
+        const auto quoted = [] (const juce::File& f)
+        { return "\"" + f.getFullPathName() + "\""; };
+
+        bin.createDirectory();
+        launcher.replaceWithText ("#!/bin/sh\n"
+                                  "ls -l /proc/self/fd > " +
+                                      quoted (descriptors) + "\n"
+                                                             "printf '%s|%s' \"$#\" \"$1\" > " +
+                                      quoted (record) + ".tmp\n"
+                                                        "mv " +
+                                      quoted (record) + ".tmp " + quoted (record) + "\n",
+                                  false,
+                                  false,
+                                  "\n");
+        launcher.setExecutePermission (true);
+        setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    }
+
+    ~RecordingLauncher() { setenv ("PATH", oldPath.toRawUTF8(), 1); }
+
+    bool waitForRecord() const
+    {
+        return TestHelpers::runMessageLoopUntil ([this]
+                                                 { return record.existsAsFile(); });
+    }
+
+    juce::String arguments() const { return record.loadFileAsString(); }
+    juce::String listing() const { return descriptors.loadFileAsString(); }
+
+    // The descriptors the launcher held, without the one its own listing opened.
+    juce::StringArray heldDescriptors() const
+    {
+        juce::StringArray held;
+
+        for (const auto& line : juce::StringArray::fromLines (descriptors.loadFileAsString()))
+        {
+            const auto name = line.upToFirstOccurrenceOf (" -> ", false, false).fromLastOccurrenceOf (" ", false, false);
+            const auto target = line.fromFirstOccurrenceOf (" -> ", false, false);
+
+            if (line.contains (" -> ") && !(target.startsWith ("/proc/") && target.endsWith ("/fd")))
+                held.add (name);
+        }
+
+        return held;
+    }
+
+private:
+    juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    juce::File bin = home.getChildFile ("fake-bin");
+    juce::File record = home.getChildFile ("opened.txt");
+    juce::File descriptors = home.getChildFile ("descriptors.txt");
+    juce::String oldPath;
+};
+
+// Children of this process that have ended and were never reaped.
+int zombieChildren()
+{
+    int zombies = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        if (!entry.getFile().getFileName().containsOnly ("0123456789"))
+            continue;
+
+        // "pid (name) state ppid ...": the name may hold spaces, so read after its closing bracket.
+        // The file reports a size of 0, so it is read as a stream rather than by its size.
+        std::ifstream file (entry.getFile().getChildFile ("stat").getFullPathName().toStdString());
+        const juce::String stat (std::string (std::istreambuf_iterator<char> (file), {}));
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+
+        if (fields.size() > 2 && fields[0] == "Z" && fields[1].getIntValue() == getpid())
+            ++zombies;
+    }
+
+    return zombies;
+}
+} // namespace
+
 // The folder's name would run a command if it ever reached a shell; the launcher must get it as one
-// untouched argument instead. A stand-in xdg-open on the PATH records what it was given.
+// untouched argument instead.
 TEST (DesktopServices, FolderReachesTheLauncherAsOneArgumentWithoutAShell)
 {
+    RecordingLauncher launcher;
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto bin = home.getChildFile ("fake-bin");
-    const auto record = home.getChildFile ("opened.txt");
     const auto marker = home.getChildFile ("shell-ran");
-    ASSERT_TRUE (bin.createDirectory());
-
-    const auto launcher = bin.getChildFile ("xdg-open");
-    ASSERT_TRUE (launcher.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record.getFullPathName() + ".tmp\"\nmv \"" + record.getFullPathName() + ".tmp\" \"" + record.getFullPathName() + "\"\n",
-                                           false,
-                                           false,
-                                           "\n"));
-    ASSERT_TRUE (launcher.setExecutePermission (true));
-
     const juce::String hostilePart = "a\"$(touch " + marker.getFullPathName() + ")\"b";
     const auto folder = home.getChildFile (hostilePart);
     ASSERT_TRUE (folder.createDirectory());
 
-    const juce::String oldPath (std::getenv ("PATH"));
-    setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-    const auto launched = DesktopServices::get().revealFolder (folder);
-    const auto recorded = TestHelpers::runMessageLoopUntil ([&]
-                                                            { return record.existsAsFile(); });
-    setenv ("PATH", oldPath.toRawUTF8(), 1);
-
-    ASSERT_TRUE (launched);
-    ASSERT_TRUE (recorded);
-    EXPECT_EQ (record.loadFileAsString(), "1|" + folder.getFullPathName());
+    ASSERT_TRUE (DesktopServices::get().revealFolder (folder));
+    ASSERT_TRUE (launcher.waitForRecord());
+    EXPECT_EQ (launcher.arguments(), "1|" + folder.getFullPathName());
     EXPECT_FALSE (marker.exists());
+}
+
+// The host's display connection, sockets and files stay the host's, and the launcher, which
+// usually ends at once, is never left behind as a zombie of the host.
+TEST (DesktopServices, TheLauncherGetsOnlyTheStandardDescriptorsAndLeavesNoZombie)
+{
+    RecordingLauncher launcher;
+    juce::TemporaryFile openFile;
+    juce::FileOutputStream held (openFile.getFile());
+    ASSERT_TRUE (held.openedOk());
+
+    ASSERT_TRUE (DesktopServices::get().openWebAddress ("https://example.com/offer"));
+    ASSERT_TRUE (launcher.waitForRecord());
+    EXPECT_EQ (launcher.arguments(), "1|https://example.com/offer");
+    EXPECT_EQ (launcher.heldDescriptors().joinIntoString (" "), "0 1 2") << launcher.listing();
+
+    // It has ended by now or very soon; give it time to become a zombie if it is going to.
+    TestHelpers::runMessageLoopFor (300);
+    EXPECT_EQ (zombieChildren(), 0);
 }
 #endif

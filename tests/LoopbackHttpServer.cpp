@@ -118,6 +118,7 @@ void LoopbackHttpServer::acceptLoop()
             continue;
 
         ++activeConnections;
+        ++acceptedCount;
         const juce::ScopedLock sl (lock);
         connectionThreads.emplace_back ([this, socket = connection.release()]
                                         {
@@ -248,8 +249,13 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
     const auto length = response.announcedLength >= 0 ? response.announcedLength
                                                       : static_cast<juce::int64> (response.body.getSize());
 
-    if (response.endlessBytes == 0)
+    if (response.chunked)
+        head << "Transfer-Encoding: chunked\r\n";
+    else if (response.endlessBytes == 0)
         head << "Content-Length: " << length << "\r\n";
+
+    if (response.location.isNotEmpty())
+        head << "Location: " << response.location << "\r\n";
 
     head << "\r\n";
 
@@ -263,14 +269,14 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
     {
         case Behaviour::answer:
         case Behaviour::hangUp:
-            if (!sendAll (socket, body, size))
+            if (!sendBody (socket, response, body, size))
                 return;
             break;
 
         case Behaviour::slowly:
             for (size_t sent = 0; sent < size; sent += 16)
             {
-                if (!sendAll (socket, body + sent, juce::jmin (size - sent, static_cast<size_t> (16))))
+                if (!sendBody (socket, response, body + sent, juce::jmin (size - sent, static_cast<size_t> (16))))
                     return;
 
                 juce::Thread::sleep (5);
@@ -281,22 +287,39 @@ void LoopbackHttpServer::answer (juce::StreamingSocket& socket, const Response& 
         {
             const auto first = juce::jmin (size, static_cast<size_t> (response.stallAfterBytes));
 
-            if (!sendAll (socket, body, first))
+            if (!sendBody (socket, response, body, first))
                 return;
 
             while (!stopping && !released.wait (pollMs))
             {
             }
 
-            if (!sendAll (socket, body + first, size - first))
+            if (!sendBody (socket, response, body + first, size - first))
                 return;
             break;
         }
     }
 
-    const juce::MemoryBlock filler (16384, true);
+    juce::MemoryBlock filler (16384);
+    filler.fillWith (static_cast<juce::uint8> (response.fillerByte));
 
     for (juce::int64 sent = 0; sent < response.endlessBytes && !stopping; sent += static_cast<juce::int64> (filler.getSize()))
-        if (!sendAll (socket, filler.getData(), filler.getSize()))
+        if (!sendBody (socket, response, filler.getData(), filler.getSize()))
             return;
+
+    if (response.chunked)
+        sendAll (socket, "0\r\n\r\n", 5);
+}
+
+bool LoopbackHttpServer::sendBody (juce::StreamingSocket& socket, const Response& response, const void* data, size_t size)
+{
+    if (!response.chunked)
+        return sendAll (socket, data, size);
+
+    // An empty chunk would end the body early.
+    if (size == 0)
+        return true;
+
+    const auto sizeLine = juce::String::toHexString (static_cast<juce::int64> (size)) + "\r\n";
+    return sendAll (socket, sizeLine.toRawUTF8(), sizeLine.getNumBytesAsUTF8()) && sendAll (socket, data, size) && sendAll (socket, "\r\n", 2);
 }

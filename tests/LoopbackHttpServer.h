@@ -9,8 +9,8 @@
 #include <vector>
 
 // A small HTTP server on 127.0.0.1 for the network tests: each path answers as the test tells it
-// to (normally, with an error status, with an odd or endless body, slowly, hanging up, or stalling
-// in the middle of the body until released) and every request is recorded. It listens from
+// to (normally, with an error status or a redirect, with an odd, chunked or endless body, slowly,
+// hanging up, or stalling in the middle of the body until released) and every request is recorded. It listens from
 // construction to destruction on a port of its own; each connection is served on its own thread
 // and closed after one answer.
 class LoopbackHttpServer
@@ -32,8 +32,14 @@ public:
         int stallAfterBytes = 0;
         // Streams this many bytes of filler after the body, with no length announced.
         juce::int64 endlessBytes = 0;
+        // The byte the endless filler is made of.
+        char fillerByte = 0;
         // Announces this length instead of the body's own.
         juce::int64 announcedLength = -1;
+        // Sends the body (and any filler) in chunks, with no length announced.
+        bool chunked = false;
+        // Sent as the Location header when not empty.
+        juce::String location;
     };
 
     struct Request
@@ -62,6 +68,9 @@ public:
     // How many connections are being answered right now, stalled ones included.
     int openConnections() const { return activeConnections.load(); }
 
+    // How many connections were accepted, whether or not they sent a request.
+    int acceptedConnections() const { return acceptedCount.load(); }
+
     // Lets every stalled body go on.
     void release();
 
@@ -71,12 +80,14 @@ private:
     bool readRequest (juce::StreamingSocket& socket, Request& request);
     void answer (juce::StreamingSocket& socket, const Response& response);
     bool sendAll (juce::StreamingSocket& socket, const void* data, size_t size);
+    bool sendBody (juce::StreamingSocket& socket, const Response& response, const void* data, size_t size);
     Response responseFor (const juce::String& path) const;
 
     juce::StreamingSocket listener;
     int port = 0;
     std::atomic<bool> stopping{false};
     std::atomic<int> activeConnections{0};
+    std::atomic<int> acceptedCount{0};
     juce::WaitableEvent released{true};
     mutable juce::CriticalSection lock;
     std::map<juce::String, Response> routes;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <optional>
 
@@ -93,8 +94,17 @@ TEST_F (WebRequestTest, TextRepliesAreReadWholeAndEveryFailureIsPostedAsEmpty)
 {
     const auto atCap = juce::String::repeatedString ("a", WebRequestHelper::maxTextBytes);
 
+    // Filler that is not NUL bytes: a NUL body reads as an empty text, which would pass for a
+    // refusal even if the whole body had been taken.
     LoopbackHttpServer::Response overCapUnannounced;
     overCapUnannounced.endlessBytes = 10 * 1024 * 1024;
+    overCapUnannounced.fillerByte = 'x';
+
+    auto overCapChunked = overCapUnannounced;
+    overCapChunked.chunked = true;
+
+    auto chunked = responseWith (bytesOf ("sent in chunks"));
+    chunked.chunked = true;
 
     LoopbackHttpServer::Response slow = responseWith (bytesOf ("slowly but surely"));
     slow.behaviour = LoopbackHttpServer::Behaviour::slowly;
@@ -121,6 +131,8 @@ TEST_F (WebRequestTest, TextRepliesAreReadWholeAndEveryFailureIsPostedAsEmpty)
         {"exactly at the cap", responseWith (bytesOf (atCap)), atCap},
         {"one byte over the cap", responseWith (bytesOf (atCap + "b")), ""},
         {"endless body without a length", overCapUnannounced, ""},
+        {"chunked", chunked, "sent in chunks"},
+        {"chunked past the cap", overCapChunked, ""},
         {"slow body", slow, "slowly but surely"},
         {"hang-up", hangUp, ""},
     };
@@ -309,6 +321,199 @@ TEST_F (WebRequestTest, DestroyingAThreadWhoseServerStallsCancelsItsConnection)
     destroyed.wait();
     TestHelpers::runMessageLoopFor (100);
     EXPECT_FALSE (posted);
+}
+
+namespace
+{
+LoopbackHttpServer::Response redirectTo (const juce::String& location, int status = 302)
+{
+    LoopbackHttpServer::Response response;
+    response.status = status;
+    response.location = location;
+    return response;
+}
+
+// Puts a stand-in in place of the framework's web streams while it exists.
+struct ScopedStreamOpener
+{
+    explicit ScopedStreamOpener (RequestStream::Opener opener) { WebRequestHelper::installStreamOpener (std::move (opener)); }
+    ~ScopedStreamOpener() { WebRequestHelper::installStreamOpener ({}); }
+};
+} // namespace
+
+TEST_F (WebRequestTest, RedirectsAreFollowedOnlyToAddressesTheFirstOneMayUseAndOnlyFiveInARow)
+{
+    // Nothing here may be contacted: it only counts who tries.
+    LoopbackHttpServer ftp;
+    const auto ftpAddress = "ftp://127.0.0.1" + ftp.address ("/x").fromLastOccurrenceOf (":", true, false);
+    // 0.0.0.0 reaches this machine too, but it is no loopback name: plain http to it is off-host.
+    const auto offHost = "http://0.0.0.0" + server.address ("/arrived").fromLastOccurrenceOf (":", true, false);
+
+    server.serveText ("/arrived", "arrived");
+    server.serveText ("/dir/arrived", "arrived in dir");
+    server.serve ("/hop0", redirectTo ("/arrived"));
+    for (int hop = 1; hop <= 6; ++hop)
+        server.serve ("/hop" + juce::String (hop), redirectTo ("/hop" + juce::String (hop - 1)));
+    for (int status : {301, 302, 303, 307, 308})
+        server.serve ("/s" + juce::String (status), redirectTo ("/arrived", status));
+    server.serve ("/s300", redirectTo ("/arrived", 300));
+    server.serve ("/dir/bare", redirectTo ("arrived"));
+    server.serve ("/scheme-relative", redirectTo ("//" + server.address ("/arrived").fromFirstOccurrenceOf ("//", false, false)));
+    server.serve ("/to-ftp", redirectTo (ftpAddress));
+    server.serve ("/to-off-host", redirectTo (offHost));
+    server.serve ("/to-file", redirectTo ("file:///etc/hostname"));
+    server.serve ("/no-location", redirectTo ({}));
+
+    struct Case
+    {
+        const char* path;
+        const char* method;
+        juce::String expected;
+    };
+
+    // Five redirects after the first answer arrive (/hop4 is five away); a sixth is refused. A
+    // POST goes on only where its body goes with it.
+    const Case cases[] = {
+        {"/s301", "GET", "arrived"},
+        {"/s302", "GET", "arrived"},
+        {"/s303", "GET", "arrived"},
+        {"/s307", "GET", "arrived"},
+        {"/s308", "GET", "arrived"},
+        {"/s300", "GET", ""},
+        {"/hop4", "GET", "arrived"},
+        {"/hop5", "GET", ""},
+        {"/dir/bare", "GET", "arrived in dir"},
+        {"/scheme-relative", "GET", "arrived"},
+        {"/to-ftp", "GET", ""},
+        {"/to-off-host", "GET", ""},
+        {"/to-file", "GET", ""},
+        {"/no-location", "GET", ""},
+        {"/s307", "POST", "arrived"},
+        {"/s308", "POST", "arrived"},
+        {"/s301", "POST", ""},
+        {"/s302", "POST", ""},
+        {"/s303", "POST", ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = server.requestsFor ("/arrived").size();
+        const auto result = fetchText (server.address (c.path), c.method, {{"id", "7"}});
+        ASSERT_TRUE (result.has_value()) << c.path << " " << c.method;
+        EXPECT_EQ (*result, c.expected) << c.path << " " << c.method;
+
+        // A followed POST arrives as the same POST, body and all.
+        if (juce::String (c.method) == "POST" && c.expected.isNotEmpty())
+        {
+            const auto arrived = server.requestsFor ("/arrived");
+            ASSERT_EQ (arrived.size(), before + 1) << c.path;
+            EXPECT_EQ (arrived.back().method, "POST") << c.path;
+            EXPECT_EQ (arrived.back().body, "id=7") << c.path;
+        }
+    }
+
+    // Images may come from any http or https address, but from nothing else.
+    LoopbackHttpServer::Response image = responseWith (png (3, 2));
+    server.serve ("/image.png", image);
+    server.serve ("/img-moved", redirectTo ("/image.png", 301));
+    server.serve ("/img-off-host", redirectTo ("http://0.0.0.0" + server.address ("/image.png").fromLastOccurrenceOf (":", true, false)));
+    server.serve ("/img-ftp", redirectTo (ftpAddress));
+    server.serve ("/img-file", redirectTo ("file:///etc/hostname"));
+
+    for (const auto& [path, valid] : {std::pair{"/img-moved", true}, {"/img-off-host", true}, {"/img-ftp", false}, {"/img-file", false}})
+    {
+        const auto result = fetchImage (server.address (path));
+        ASSERT_TRUE (result.has_value()) << path;
+        EXPECT_EQ (result->isValid(), valid) << path;
+    }
+
+    EXPECT_EQ (ftp.acceptedConnections(), 0);
+}
+
+TEST_F (WebRequestTest, AddressesTheRuleRefusesNeverReachAStream)
+{
+    std::atomic<int> opened{0};
+    const ScopedStreamOpener recorder ([&] (const juce::URL&, bool) -> std::unique_ptr<RequestStream>
+                                       {
+                                           ++opened;
+                                           return nullptr; });
+
+    // Plain http off the loopback host is for images only; the rest is for nobody.
+    for (const auto* address : {"http://example.com/ad", "file:///etc/hostname", "ftp://127.0.0.1/ad", "/etc/hostname"})
+        EXPECT_EQ (fetchText (address), juce::String()) << address;
+
+    for (const auto* address : {"file:///dev/zero", "ftp://127.0.0.1/a.png", "/dev/zero"})
+        EXPECT_FALSE (fetchImage (address)->isValid()) << address;
+
+    EXPECT_EQ (opened.load(), 0);
+
+    fetchText (server.address ("/ad"));
+    fetchImage ("http://example.com/a.png");
+    EXPECT_EQ (opened.load(), 2);
+}
+
+TEST_F (WebRequestTest, ARefusedReplyClosesItsConnectionAtOnce)
+{
+    LoopbackHttpServer::Response endless;
+    endless.endlessBytes = 256 * 1024 * 1024;
+    endless.fillerByte = 'x';
+    server.serve ("/endless", endless);
+
+    std::optional<juce::String> text;
+    AsyncWebFetcher textFetcher (
+        juce::URL (server.address ("/endless")), {}, [&] (const juce::String& t)
+        { text = t; },
+        "GET");
+    textFetcher.startThread();
+    ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return text.has_value(); },
+                                                   20000));
+    EXPECT_EQ (*text, "");
+
+    // The thread object lives on, as it does until its owner goes; its connection must not. A
+    // connection left open stays open for good, so the bound only allows for a loaded machine.
+    EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return server.openConnections() == 0; },
+                                                   10000));
+
+    std::optional<juce::Image> image;
+    AsyncImageFetcher imageFetcher (juce::URL (server.address ("/endless")), [&] (const juce::Image& i)
+                                    { image = i; });
+    imageFetcher.startThread();
+    ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return image.has_value(); },
+                                                   20000));
+    EXPECT_FALSE (image->isValid());
+    EXPECT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return server.openConnections() == 0; },
+                                                   10000));
+}
+
+TEST (WebAddressPolicy, RedirectTargetsAreReadAgainstTheAddressThatAnswered)
+{
+    struct Case
+    {
+        const char* location;
+        const char* expected;
+    };
+
+    const char* base = "http://127.0.0.1:8080/v1/ads/current?p=1#top";
+    const Case cases[] = {
+        {"https://cdn.example.com/a.png", "https://cdn.example.com/a.png"},
+        {"ftp://127.0.0.1/x", "ftp://127.0.0.1/x"},
+        {"//127.0.0.2:9/x", "http://127.0.0.2:9/x"},
+        {"/other", "http://127.0.0.1:8080/other"},
+        {"next?q=2", "http://127.0.0.1:8080/v1/ads/next?q=2"},
+        {"?q=2", "http://127.0.0.1:8080/v1/ads/current?q=2"},
+        {"#end", "http://127.0.0.1:8080/v1/ads/current?p=1#end"},
+        {"", ""},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (WebAddressPolicy::resolveRedirect (base, c.location), c.expected) << c.location;
+
+    EXPECT_EQ (WebAddressPolicy::resolveRedirect ("http://127.0.0.1:8080", "a"), "http://127.0.0.1:8080/a");
+    EXPECT_EQ (WebAddressPolicy::resolveRedirect ("file:///etc/", "passwd"), "");
 }
 
 TEST (WebAddressPolicy, ServiceEndpointsAreHttpsOrOnALoopbackHost)
