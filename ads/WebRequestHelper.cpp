@@ -1,6 +1,6 @@
 #include "WebRequestHelper.h"
 
-#include "ImageHeader.h"
+#include "ImageDecoder.h"
 #include "WebAddressPolicy.h"
 #include "processor/FixedText.h"
 
@@ -113,14 +113,9 @@ juce::Image WebRequestHelper::downloadImage (const juce::URL& url)
         if (!readBody (*input, body, maxImageBytes) || body.getDataSize() == 0)
             throw std::runtime_error ("Failed to read data from stream.");
 
-        const auto announced = ImageHeader::readSize (body.getData(), body.getDataSize());
+        auto image = ImageDecoder::decode (body.getData(), body.getDataSize(), maxImageSide);
 
-        if (!announced || announced->width > maxImageSide || announced->height > maxImageSide)
-            throw std::runtime_error ("Image too large or of an unknown format.");
-
-        auto image = juce::ImageFileFormat::loadFrom (body.getData(), body.getDataSize());
-
-        if (!image.isValid() || image.getWidth() > maxImageSide || image.getHeight() > maxImageSide)
+        if (!image.isValid())
             throw std::runtime_error ("Failed to load image from data.");
 
         return image;

@@ -8,7 +8,8 @@
 // Performs one HTTP request at a time for the request thread that owns it, and keeps that
 // request's stream where another thread can cancel it. The server on the other end is not
 // trusted: addresses other than http and https are never opened, replies are read only up to a
-// fixed size, images are measured before they are decoded, and every failure is an empty result.
+// fixed size, images are measured before their pixels are allocated, and every failure is an
+// empty result.
 // The requests run on the owning request thread; cancel() comes from the thread that destroys it.
 class WebRequestHelper
 {
