@@ -1,6 +1,6 @@
 #include "AdManager.h"
 
-#include "JsonNesting.h"
+#include "JsonInput.h"
 #include "RequestReaper.h"
 #include "WebAddressPolicy.h"
 #include "processor/FixedText.h"
@@ -77,10 +77,7 @@ void AdManager::handleAdvertisementReply (const juce::String& reply)
 {
     RequestReaper::release (std::move (adFetcher));
 
-    if (!JsonNesting::isWithin (reply, maxReplyDepth))
-        return;
-
-    const auto parsed = juce::JSON::parse (reply);
+    const auto parsed = JsonInput::parse (reply, maxReplyDepth);
     const auto* object = parsed.getDynamicObject();
 
     if (parsed.isVoid() || object == nullptr || object->getProperties().isEmpty())
@@ -89,7 +86,7 @@ void AdManager::handleAdvertisementReply (const juce::String& reply)
     const auto read = [object] (const char* key)
     { return object->getProperty (key).toString(); };
 
-    adPublicId = read ("ad_public_id");
+    adPublicId = publicIdFrom (object->getProperty ("ad_public_id"));
     adCopy = read ("ad_copy");
     adCopyHighlighted = read ("ad_copy_highlighted");
     imageUrl = read ("image_url");
@@ -97,6 +94,14 @@ void AdManager::handleAdvertisementReply (const juce::String& reply)
     linkButtonText = read ("link_button_text");
 
     fetchImageFromUrl();
+}
+
+// The identifier goes back to the service verbatim, so only what has one plain text is taken:
+// the text of an object is a heap address of ours, and that of a huge number "inf". Without it no
+// view is reported.
+juce::String AdManager::publicIdFrom (const juce::var& value)
+{
+    return value.isString() || value.isInt() || value.isInt64() ? value.toString() : juce::String();
 }
 
 void AdManager::fetchImageFromUrl()

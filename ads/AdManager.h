@@ -11,8 +11,8 @@
 // opens, downloads its image, tells the panel when both are in, and reports the view when the
 // panel is closed. Each request runs on a request thread of its own; each result comes back
 // through two posts to the message thread and is dropped once this object is gone. The reply is
-// not trusted: only a JSON object of limited depth with at least one property is taken. Message
-// thread.
+// not trusted: only a strict JSON object of limited depth with at least one property is taken, read
+// by a parser that enforces the depth while it reads. Message thread.
 class AdManager : public juce::Component
 {
 public:
@@ -59,6 +59,8 @@ private:
     // Lets go of every request thread without waiting for any: whatever a request is doing (a name
     // lookup, a stalled body, a decode), the closing window does not wait for it.
     void stopThreads();
+
+    static juce::String publicIdFrom (const juce::var& value);
 
     juce::String instanceIdentifier() const;
     juce::String endpoint (bool viewRegistration) const;

@@ -1,6 +1,6 @@
 #include "WebRequestHelper.h"
 
-#include "ImageHeader.h"
+#include "ImageDecoder.h"
 #include "processor/FixedText.h"
 
 #include <mutex>
@@ -37,7 +37,7 @@ struct StandIns
 {
     std::mutex mutex;
     RequestStream::Opener opener;
-    WebRequestHelper::ImageDecoder decoder;
+    WebRequestHelper::DecodeFunction decoder;
 };
 
 StandIns& standIns()
@@ -64,13 +64,13 @@ std::unique_ptr<RequestStream> createStream (const juce::URL& url, bool addParam
 juce::Image decode (const void* data, size_t size)
 {
     auto& s = standIns();
-    WebRequestHelper::ImageDecoder decoder;
+    WebRequestHelper::DecodeFunction decoder;
     {
         const std::lock_guard<std::mutex> guard (s.mutex);
         decoder = s.decoder;
     }
 
-    return decoder ? decoder (data, size) : juce::ImageFileFormat::loadFrom (data, size);
+    return decoder ? decoder (data, size) : ImageDecoder::decode (data, size, WebRequestHelper::maxImageSide);
 }
 
 // A POST is redirected only where its body goes along unchanged (307, 308): the others turn it
@@ -99,7 +99,7 @@ void WebRequestHelper::installStreamOpener (RequestStream::Opener opener)
     s.opener = std::move (opener);
 }
 
-void WebRequestHelper::installImageDecoder (ImageDecoder decoder)
+void WebRequestHelper::installImageDecoder (DecodeFunction decoder)
 {
     auto& s = standIns();
     const std::lock_guard<std::mutex> guard (s.mutex);
@@ -262,14 +262,10 @@ juce::Image WebRequestHelper::downloadImage (const juce::URL& url)
 
     try
     {
-        const auto announced = ImageHeader::readSize (body.getData(), body.getDataSize());
-
-        if (!announced || announced->width > maxImageSide || announced->height > maxImageSide)
-            throw std::runtime_error ("Image too large or of an unknown format.");
-
+        // The decoder refuses a size over the limit before it allocates a pixel.
         auto image = decode (body.getData(), body.getDataSize());
 
-        if (!image.isValid() || image.getWidth() > maxImageSide || image.getHeight() > maxImageSide)
+        if (!image.isValid())
             throw std::runtime_error ("Failed to load image from data.");
 
         return image;

@@ -13,7 +13,7 @@
 // Performs one HTTP request at a time for the request thread that owns it, and keeps that
 // request's stream where another thread can end it. The server on the other end is not trusted:
 // only addresses that pass the request's rule are opened, its first address and every redirect
-// alike; replies are read only up to a fixed size; images are measured before they are decoded;
+// alike; replies are read only up to a fixed size; images are measured before their pixels are allocated;
 // every failure is an empty result. Each request closes its own stream before it returns, so a
 // refused reply does not keep its connection, and whoever frees the helper later never has to end
 // a connection. The requests run on the owning request thread; cancel() may come from any thread,
@@ -22,7 +22,7 @@ class WebRequestHelper
 {
 public:
     using Parameters = std::vector<std::pair<juce::String, juce::String>>;
-    using ImageDecoder = std::function<juce::Image (const void* data, size_t size)>;
+    using DecodeFunction = std::function<juce::Image (const void* data, size_t size)>;
 
     // The largest reply text, the largest image file and the widest or tallest image accepted.
     static constexpr int maxTextBytes = 64 * 1024;
@@ -54,7 +54,7 @@ public:
     // Stand-ins for tests, used by every request opened or decoded after the call; an empty
     // function puts the framework's own back.
     static void installStreamOpener (RequestStream::Opener opener);
-    static void installImageDecoder (ImageDecoder decoder);
+    static void installImageDecoder (DecodeFunction decoder);
 
     juce::CriticalSection lock;
     std::unique_ptr<RequestStream> stream;

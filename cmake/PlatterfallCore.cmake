@@ -49,6 +49,17 @@ target_include_directories(platterfall_core PRIVATE "${CMAKE_BINARY_DIR}/generat
 find_package(EXPAT REQUIRED)
 target_link_libraries(platterfall_core PRIVATE EXPAT::EXPAT)
 
+# Downloaded pictures are decoded with libpng and libjpeg directly, not through the framework's
+# wrappers; a JPEG library of libjpeg-turbo's API (jpeg_mem_src) is needed.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+target_link_libraries(platterfall_core PRIVATE PNG::PNG JPEG::JPEG)
+
+# The advertisement service's replies are read with nlohmann's JSON parser (header-only), whose
+# parser keeps its nesting on the heap, not with the framework's recursive one.
+find_package(nlohmann_json 3.11 REQUIRED)
+target_link_libraries(platterfall_core PRIVATE nlohmann_json::nlohmann_json)
+
 # The version text of the diagnostic report is the project's version, which the plug-in's identity
 # carries too.
 set_property(SOURCE "${CMAKE_SOURCE_DIR}/processor/FixedText.cpp" APPEND PROPERTY

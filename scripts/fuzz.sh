@@ -11,7 +11,7 @@ build="${PLATTERFALL_SANITIZE_BUILD_DIR:-$root/build-asan}"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(StateChunkFuzzer StateTreeFuzzer PresetFileFuzzer)
+[ "${#targets[@]}" -gt 0 ] || targets=(StateChunkFuzzer StateTreeFuzzer PresetFileFuzzer ImageFuzzer)
 
 source "$root/scripts/build-variants.sh"
 
@@ -19,8 +19,17 @@ source "$root/scripts/build-variants.sh"
 # nested thousands of levels deep, which no small input can be.
 max_len_for() {
   case "$1" in
-    StateChunkFuzzer) echo 65536 ;;
+    StateChunkFuzzer|ImageFuzzer) echo 65536 ;;
     *) echo 8192 ;;
+  esac
+}
+
+# The picture target must never see an allocation of 64 MiB or more: its checks promise that no
+# accepted picture needs one. The state targets read XML, whose words the dictionary holds.
+options_for() {
+  case "$1" in
+    ImageFuzzer) echo "-malloc_limit_mb=64" ;;
+    *) echo "-dict=$root/fuzz/state.dict" ;;
   esac
 }
 
@@ -37,8 +46,9 @@ for target in "${targets[@]}"; do
   echo "--- $target: $seconds s"
 
   # A single input slower than 30 s counts as a hang.
+  # shellcheck disable=SC2046 # the options are words on purpose
   if run_with_display "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -max_len="$(max_len_for "$target")" \
-       -dict="$root/fuzz/state.dict" -artifact_prefix="$build/fuzz-artifacts/$target-" \
+       $(options_for "$target") -artifact_prefix="$build/fuzz-artifacts/$target-" \
        "$corpus" "$root/fuzz/corpus/$target" > "$log" 2>&1; then
     grep -E '^Done [0-9]+ runs' "$log" || tail -n 1 "$log"
   else

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev libasound2-dev
-  libpng-dev libjpeg-dev zlib1g-dev libexpat1-dev
+  libpng-dev libjpeg-dev zlib1g-dev libexpat1-dev nlohmann-json3-dev
   libharfbuzz0b   # the system's text shaper, which a test loads first as GTK hosts do
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

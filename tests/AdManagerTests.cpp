@@ -2,7 +2,6 @@
 #include "LoopbackHttpServer.h"
 #include "TestHelpers.h"
 #include "ads/AdManager.h"
-#include "ads/JsonNesting.h"
 #include "processor/FixedText.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +114,11 @@ TEST_F (AdManagerTest, RepliesThatAreNotANonEmptyObjectOfLimitedDepthShowNothing
         "42",
         "not json at all",
         "{\"ad_copy\":\"x\",\"n\":" + juce::String::repeatedString ("{\"a\":", AdManager::maxReplyDepth) + "1" + juce::String::repeatedString ("}", AdManager::maxReplyDepth) + "}",
-        // Deep enough to overflow a host's message-thread stack in the parser, and still under the size cap.
+        // Deep enough to overflow a host's message-thread stack in a recursive parser, and still
+        // under the size cap; the second opens with a single-quoted string, which only a lenient
+        // parser reads as one.
         "{\"a\":" + nested (30000) + "}",
+        "['\"'," + juce::String::repeatedString ("[", 65000),
     };
 
     for (const auto& reply : replies)
@@ -233,6 +235,61 @@ TEST_F (AdManagerTest, TheViewIsReportedAsAFormPostOnlyForAnAdvertisementWithAnI
     EXPECT_EQ (server.requestsFor ("/view").size(), 1u);
 }
 
+TEST_F (AdManagerTest, OnlyATextOrIntegerIdentifierIsReportedBack)
+{
+    server.serveText ("/view", "ignored");
+
+    struct Case
+    {
+        const char* value;
+        const char* sent; // nullptr: no view report at all
+    };
+
+    const Case cases[] = {
+        {"\"ad-7\"", "ad-7"},
+        {"42", "42"},
+        {"-3", "-3"},
+        {"5000000000", "5000000000"},
+        {"\"\"", nullptr},
+        {"4.5", nullptr},
+        {"1e300", nullptr},
+        {"18446744073709551616", nullptr},
+        {"true", nullptr},
+        {"null", nullptr},
+        {"{\"a\":1}", nullptr},
+        {"[1]", nullptr},
+    };
+
+    // Every client stays alive to the end: freeing one would cancel a report still on its way.
+    std::vector<std::unique_ptr<AdManager>> clients;
+    juce::StringArray expected;
+
+    for (const auto& c : cases)
+    {
+        server.serveText ("/ad", "{\"ad_copy\":\"x\",\"ad_public_id\":" + juce::String (c.value) + "}");
+        readyCalls = 0;
+        auto& client = clients.emplace_back (makeManager());
+        client->fetchAdvertisement();
+        ASSERT_TRUE (waitUntilReady()) << c.value;
+        client->registerAdView();
+
+        if (c.sent != nullptr)
+            expected.add (FixedText::get (FixedText::Id::adFieldName) + "=" + c.sent + "&" + FixedText::get (FixedText::Id::instanceFieldName) + "=instance-1");
+    }
+
+    ASSERT_TRUE (TestHelpers::runMessageLoopUntil ([&]
+                                                   { return static_cast<int> (server.requestsFor ("/view").size()) >= expected.size(); }));
+    settle();
+    juce::StringArray sent;
+
+    for (const auto& request : server.requestsFor ("/view"))
+        sent.add (request.body);
+
+    sent.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (sent.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
 TEST_F (AdManagerTest, ASecondFetchWhileOneRunsIsIgnoredAndOneAfterItEndsIsSent)
 {
     server.serve ("/ad", stalled (adWithImage()));
@@ -307,30 +364,4 @@ TEST_F (AdManagerTest, ClosingDoesNotWaitForALookupThatNeverAnswersOrForABusyDec
         settle();
         EXPECT_EQ (readyCalls, 0);
     }
-}
-
-TEST (JsonNesting, CountsOnlyBracketsOutsideStrings)
-{
-    struct Case
-    {
-        juce::String json;
-        int limit;
-        bool within;
-    };
-
-    const Case cases[] = {
-        {"", 0, true},
-        {"{}", 1, true},
-        {"{}", 0, false},
-        {nested (32), 32, true},
-        {nested (33), 32, false},
-        {"{\"a\":[{}],\"b\":[]}", 3, true},
-        {"{\"a\":[{}],\"b\":[]}", 2, false},
-        {"[\"[[[[\"]", 1, true},
-        {"[\"\\\"[[[[\"]", 1, true},
-        {"[\"\\\\\",[[]]]", 2, false},
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (JsonNesting::isWithin (c.json, c.limit), c.within) << c.json << " / " << c.limit;
 }

@@ -70,6 +70,15 @@ juce::String LoopbackHttpServer::refusedAddress (const juce::String& path)
     return "http://127.0.0.1:" + juce::String (freePort) + path;
 }
 
+juce::MemoryBlock LoopbackHttpServer::smallScreenLargeFrameGif()
+{
+    static constexpr unsigned char gif[] = {
+        'G', 'I', 'F', '8', '9', 'a', 16, 0, 16, 0, 0, 0, 0,                   // header, 16 x 16 screen
+        ',', 0, 0, 0, 0, 0x20, 0x4e, 0x20, 0x4e, 0x80, 0, 0, 0, 255, 255, 255, // 20000 x 20000 frame
+        2, 2, 0x44, 0x01, 0, ';'};                                             // one pixel's data, end
+    return {gif, sizeof (gif)};
+}
+
 std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
 {
     const juce::ScopedLock sl (lock);

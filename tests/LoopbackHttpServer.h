@@ -62,6 +62,10 @@ public:
     // An address on which nothing listens, so a connection to it is refused.
     static juce::String refusedAddress (const juce::String& path);
 
+    // A GIF whose logical screen is 16 x 16 and whose one frame is 20000 x 20000: a decoder that
+    // sizes its image from the frame, as the framework's does, allocates 1.2 GB for 35 bytes.
+    static juce::MemoryBlock smallScreenLargeFrameGif();
+
     std::vector<Request> requests() const;
     std::vector<Request> requestsFor (const juce::String& path) const;
 

@@ -2,7 +2,6 @@
 #include "TestHelpers.h"
 #include "ads/AsyncImageFetcher.h"
 #include "ads/AsyncWebFetcher.h"
-#include "ads/ImageHeader.h"
 #include "ads/WebAddressPolicy.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +210,9 @@ TEST_F (WebRequestTest, ImagesAreDecodedOnlyWhenSmallAndReallyImages)
     LoopbackHttpServer::Response endless;
     endless.endlessBytes = 64 * 1024 * 1024;
 
+    auto truncated = png (40, 30);
+    truncated.setSize (truncated.getSize() - 20);
+
     struct Case
     {
         const char* name;
@@ -229,6 +231,8 @@ TEST_F (WebRequestTest, ImagesAreDecodedOnlyWhenSmallAndReallyImages)
         {"png too wide", responseWith (png (WebRequestHelper::maxImageSide + 1, 1)), 0},
         {"jpeg too tall", responseWith (jpeg (1, WebRequestHelper::maxImageSide + 1)), 0},
         {"header of a huge png", responseWith (pngHeaderOnly()), 0},
+        {"truncated png", responseWith (truncated), 0},
+        {"gif of a small screen and a large frame", responseWith (LoopbackHttpServer::smallScreenLargeFrameGif()), 0},
         {"endless body", endless, 0},
     };
 
@@ -546,44 +550,5 @@ TEST (WebAddressPolicy, ServiceEndpointsAreHttpsOrOnALoopbackHost)
     {
         EXPECT_EQ (WebAddressPolicy::isWebAddress (c.address), c.web) << c.address;
         EXPECT_EQ (WebAddressPolicy::isServiceEndpoint (c.address), c.endpoint) << c.address;
-    }
-}
-
-TEST (ImageHeader, ReadsTheAnnouncedSizeOfEachFormatAndNothingFromOtherData)
-{
-    const auto pngData = png (7, 3);
-    const auto jpegData = jpeg (9, 5);
-    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0xa0, 0x0f, 0x02, 0x00};
-    const auto huge = pngHeaderOnly();
-
-    struct Case
-    {
-        const char* name;
-        const void* data;
-        size_t size;
-        std::optional<std::pair<int, int>> expected;
-    };
-
-    const Case cases[] = {
-        {"png", pngData.getData(), pngData.getSize(), std::pair{7, 3}},
-        {"jpeg", jpegData.getData(), jpegData.getSize(), std::pair{9, 5}},
-        {"gif", gif, sizeof (gif), std::pair{4000, 2}},
-        {"huge png", huge.getData(), huge.getSize(), std::pair{100000, 100000}},
-        {"png cut short", pngData.getData(), 20, std::nullopt},
-        {"jpeg cut short", jpegData.getData(), 20, std::nullopt},
-        {"text", "hello world, not a picture", 26, std::nullopt},
-        {"nothing", nullptr, 0, std::nullopt},
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto size = ImageHeader::readSize (c.data, c.size);
-        ASSERT_EQ (size.has_value(), c.expected.has_value()) << c.name;
-
-        if (size)
-        {
-            EXPECT_EQ (size->width, c.expected->first) << c.name;
-            EXPECT_EQ (size->height, c.expected->second) << c.name;
-        }
     }
 }
