@@ -52,7 +52,8 @@ namespace
         // changes in its last bit.
         bool number_float (number_float_t, const string_t& text) override
         {
-            auto characters = juce::String (text).getCharPointer();
+            const juce::String number (text);
+            auto characters = number.getCharPointer();
             return add (juce::var (juce::CharacterFunctions::readDoubleValue (characters)));
         }
 
