@@ -124,6 +124,13 @@ foreach(case IN LISTS host_screenshot_cases)
     set_tests_properties(host.screenshot.scale_${case_name} PROPERTIES RESOURCE_LOCK desktop)
 endforeach()
 
+# The typefaces embedded in the module are used under the SIL Open Font License, whose text and
+# each family's copyright line must travel with them.
+add_test(NAME host.bundle_ships_font_licences
+    COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=${platterfall_vst3_bundle}" "-DFILES=${platterfall_font_licence_files}"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/ExpectBundleResources.cmake")
+set_tests_properties(host.bundle_ships_font_licences PROPERTIES LABELS host)
+
 # Bad input fails with its own exit code (2: command line, 3: loading or reading) and a message
 # that says what is wrong.
 function(add_host_error_test name exit_code pattern)
