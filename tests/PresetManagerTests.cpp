@@ -280,39 +280,39 @@ TEST (PresetManagerNames, ReservedDeviceNames)
         EXPECT_EQ (PresetManager::isReservedDeviceName (name), reserved) << name;
 }
 
-// What the user types becomes a file name without control characters; the sanitising rules for
-// names read from disk still apply.
-TEST_F (PresetManagerTest, SaveableNamesDropControlCharacters)
+// What the user types becomes a file name without control characters, short enough to be saved;
+// the sanitising rules for names read from disk still apply.
+TEST_F (PresetManagerTest, SaveableNamesDropControlCharactersAndFitTheBudget)
 {
+    ASSERT_EQ (manager.getMaxSavedNameBytes(), 230);
+
+    const auto utf8 = [] (const char* text)
+    { return juce::String::fromUTF8 (text); };
+    const auto a229 = juce::String::repeatedString ("a", 229);
+
     const struct
     {
-        const char* given;
-        const char* expected;
+        juce::String given;
+        juce::String expected;
     } cases[] = {
-        {"ctl\x01\x1b\tname\x7fx", "ctlnamex"},
-        {"a\x1f b~", "a b~"},
-        {"a\xc2\x80"
-         "b\xc2\x85"
-         "c\xc2\x9f",
-         "abc"}, // U+0080, U+0085, U+009F
-        {"a\xc2\xa0"
-         "b",
-         "a\xc2\xa0"
-         "b"}, // U+00A0 is a space, no control character
-        {"\x01 Live \x1f", "Live"},
-        {"\t.hidden", "hidden"},
-        {"\x01\x02", ""},
+        {utf8 ("ctl\x01\x1b\tname\x7fx"), "ctlnamex"},
+        {utf8 ("a\x1f b~"), "a b~"},
+        {utf8 ("a\u0080b\u0085c\u009f"), "abc"},
+        {utf8 ("a\u00a0b"), utf8 ("a\u00a0b")}, // a space, no control character
+        {utf8 ("\x01 Live \x1f"), "Live"},
+        {utf8 ("\t.hidden"), "hidden"},
+        {utf8 ("\x01\x02"), ""},
         {" My/Preset? ", "MyPreset"},
-        {"Stra\xc3\x9f"
-         "e \xe2\x99\xab",
-         "Stra\xc3\x9f"
-         "e \xe2\x99\xab"},
+        {utf8 ("Stra\u00dfe \u266b"), utf8 ("Stra\u00dfe \u266b")},
+        {a229 + " bbbb", a229},                   // a cut that ends on a space
+        {a229 + utf8 ("\u00e9"), a229},           // a character the cut would split
+        {utf8 ("\x01") + a229 + "a", a229 + "a"}, // control characters go before the cut
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.given);
-        EXPECT_EQ (manager.makeSaveableName (juce::String::fromUTF8 (c.given)), juce::String::fromUTF8 (c.expected));
+        EXPECT_EQ (manager.makeSaveableName (c.given), c.expected);
     }
 }
 
