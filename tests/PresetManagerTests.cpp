@@ -246,8 +246,8 @@ TEST_F (PresetManagerTest, UniqueNamesCountOnlyUserPresetsAsTheFileSystemCompare
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.given);
-        EXPECT_EQ (exact.makeUniquePresetName (c.given), c.exactly);
-        EXPECT_EQ (windows.makeUniquePresetName (c.given), c.onWindows);
+        EXPECT_EQ (exact.makeUniquePresetName (c.given), juce::String (c.exactly));
+        EXPECT_EQ (windows.makeUniquePresetName (c.given), juce::String (c.onWindows));
     }
 }
 
