@@ -11,8 +11,8 @@ const juce::String defaultPresetName{"Default Preset"};
 // Characters that Windows refuses in a file name; removed everywhere so that presets travel.
 constexpr const char* unsafeNameCharacters = "<>:\"/\\|?*";
 
-// The C0 and C1 control characters and DEL: Windows refuses the first in a file name, and none of
-// them shows as anything but a box in a menu.
+// The C0 and C1 control characters and DEL: Windows refuses the C0 ones in a file name, and none
+// of them shows in a menu as anything but a box.
 bool isControlCharacter (juce::juce_wchar c)
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);

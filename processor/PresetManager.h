@@ -47,10 +47,11 @@ public:
     // this, so they keep loading under the names they have.
     juce::String makeSaveableName (const juce::String& name) const;
 
-    // Every target file system (ext4, NTFS, APFS) takes at most 255 bytes of UTF-8 per file name.
-    // A saved name leaves room there for the number that makes it unique (" 99"), the extension,
-    // and the "_temp" with up to eight hex digits that the framework's safe save gives the
-    // temporary sibling it writes first; a name without that room is never written at all.
+    // ext4 and APFS take at most 255 bytes of UTF-8 per file name, NTFS 255 UTF-16 units, which a
+    // name within 255 UTF-8 bytes never exceeds. A saved name leaves room there for the number that
+    // makes it unique (" 99"), the extension, and the "_temp" with up to eight hex digits that the
+    // framework's safe save gives the temporary sibling it writes first: a name without that room
+    // is never written at all.
     static constexpr int maxFileNameBytes = 255;
     static constexpr int uniqueNumberBytes = 3;
     static constexpr int temporaryFileSuffixBytes = 13;
