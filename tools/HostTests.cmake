@@ -149,6 +149,13 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         ENVIRONMENT "${host_test_environment};LD_PRELOAD=${PLATTERFALL_SYSTEM_HARFBUZZ}")
 endif()
 
+# The typefaces embedded in the module are used under the SIL Open Font License, whose text and
+# each family's copyright line must travel with them.
+add_test(NAME host.bundle_ships_font_licences
+    COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=${platterfall_vst3_bundle}" "-DFILES=${platterfall_font_licence_files}"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/ExpectBundleResources.cmake")
+set_tests_properties(host.bundle_ships_font_licences PROPERTIES LABELS host)
+
 # Bad input fails with its own exit code (2: command line, 3: loading or reading) and a message
 # that says what is wrong.
 function(add_host_error_test name exit_code pattern)
