@@ -9,9 +9,10 @@
 
 // One thing a section must show in its picture: an area filled with a colour, or a text (or a thin
 // line) in a colour over a known background. Text is never compared pixel for pixel, since glyphs
-// come out differently with every font renderer: some pixel inside the text's box must lie on the way
-// from the background to the text's colour, a good part of the way, and every pixel around the box must
-// still be the background, so a text in the wrong colour, a missing one and a moved one all fail.
+// come out differently with every font renderer. Instead every pixel in the text's box must be a
+// blend of the background and the text's colour, some pixel must be mostly the text's colour, and
+// every pixel around the box must still be the background: a text in another colour, a missing
+// one and a moved one all fail.
 struct PaintCheck
 {
     static PaintCheck fill (const char* what, juce::Rectangle<int> area, juce::Colour colour)
@@ -40,8 +41,9 @@ namespace PaintChecks
 // per channel; a gradient of a few steps across an area does too.
 constexpr int tolerance = 6;
 
-// A thin stroke of a glyph can fall between two pixels and colour each of them by less than half.
-constexpr float minimumInk = 0.3f;
+// Strokes of small glyphs are about a pixel wide and rarely cover one pixel whole; a text of a few
+// letters has one that covers most of one. A text in a darker shade of the same grey does not.
+constexpr float minimumInk = 0.7f;
 
 // Channels premultiplied by alpha, where drawing over a background is a straight line between the
 // two colours.
@@ -104,16 +106,28 @@ inline bool checkFill (const juce::Image& image, const PaintCheck& check)
 
 inline bool checkText (const juce::Image& image, const PaintCheck& check)
 {
-    auto inked = false;
+    auto mostInk = 0.0f;
 
-    for (int y = check.area.getY(); y < check.area.getBottom() && !inked; ++y)
-        for (int x = check.area.getX(); x < check.area.getRight() && !inked; ++x)
-            inked = inkCoverage (image.getPixelAt (x, y), check.colour, check.background) >= minimumInk;
+    for (int y = check.area.getY(); y < check.area.getBottom(); ++y)
+        for (int x = check.area.getX(); x < check.area.getRight(); ++x)
+        {
+            const auto coverage = inkCoverage (image.getPixelAt (x, y), check.colour, check.background);
 
-    if (!inked)
+            if (coverage < 0.0f || coverage > 1.1f)
+            {
+                ADD_FAILURE() << check.what << ": (" << x << ", " << y << ") is " << image.getPixelAt (x, y).toDisplayString (true)
+                              << ", no blend of " << check.colour.toDisplayString (true) << " over "
+                              << check.background.toDisplayString (true);
+                return false;
+            }
+
+            mostInk = juce::jmax (mostInk, coverage);
+        }
+
+    if (mostInk < minimumInk)
     {
-        ADD_FAILURE() << check.what << ": nothing in " << check.area.toString() << " is drawn in " << check.colour.toDisplayString (true)
-                      << " over " << check.background.toDisplayString (true);
+        ADD_FAILURE() << check.what << ": nothing in " << check.area.toString() << " is mostly " << check.colour.toDisplayString (true)
+                      << " over " << check.background.toDisplayString (true) << " (at most " << mostInk << " of the way)";
         return false;
     }
 

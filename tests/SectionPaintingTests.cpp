@@ -52,15 +52,15 @@ TEST_F (SectionPaintingTest, TopBar)
     TopSection top (*editor);
     top.setBounds (0, 0, PluginProcessorEditor::baseWidth, PluginProcessorEditor::topSectionHeight);
 
-    // A one-letter name, centred in the strip between the arrows at (371, 15.5).
-    processor->preset.presetName = "I";
+    // A short name, centred in the strip between the arrows at (371, 15.5).
+    processor->preset.presetName = "IIIIII";
     processor->preset.isPresetDirty = false;
     tick();
 
     PaintChecks::expectPainted (
         snapshotOf (top),
         {
-            PaintCheck::text ("preset name, white in the middle", {361, 5, 21, 21}, white, transparent, {282, 0, 179, 31}),
+            PaintCheck::text ("preset name, white in the middle", {346, 4, 51, 23}, white, transparent, {282, 0, 179, 31}),
             PaintCheck::fill ("logo's gold centre at (26, 15.5)", {25, 15, 2, 1}, juce::Colour (0xffc8a24a)),
             PaintCheck::fill ("logo's white disc", {22, 15, 2, 1}, white),
             PaintCheck::fill ("nothing left of the logo", {0, 0, 20, 31}, transparent),
@@ -73,7 +73,7 @@ TEST_F (SectionPaintingTest, InformationBar)
     openEditor();
     Infobar bar (*editor);
     bar.setBounds (0, 0, PluginProcessorEditor::baseWidth, 28);
-    editor->setInfoText ("I");
+    editor->setInfoText ("IIIIII");
     tick();
 
     const juce::Colour barColour (0xff1f1f1f);
@@ -83,7 +83,7 @@ TEST_F (SectionPaintingTest, InformationBar)
     PaintChecks::expectPainted (
         snapshotOf (bar),
         {
-            PaintCheck::text ("hint in the middle", {361, 4, 21, 21}, juce::Colour (0xffe6e6e8), barColour, {51, 0, 614, 28}),
+            PaintCheck::text ("hint in the middle", {346, 4, 51, 21}, juce::Colour (0xffe6e6e8), barColour, {51, 0, 614, 28}),
         },
         "information-bar");
 }
@@ -120,7 +120,7 @@ TEST_F (SectionPaintingTest, AdvertisementPanel)
 {
     AdComponent panel;
     panel.setBounds (0, 0, 742, 446);
-    panel.adManager->adCopy = "I";
+    panel.adManager->adCopy = "IIIIII";
     panel.adManager->onAdReady();
 
     // The text line's box is 23 high at y 130, centred across the panel; above and below it lies
@@ -130,7 +130,7 @@ TEST_F (SectionPaintingTest, AdvertisementPanel)
     PaintChecks::expectPainted (
         snapshotOf (panel),
         {
-            PaintCheck::text ("text line at y 130, centred", {361, 130, 21, 23}, black, card, {230, 92, 282, 80}),
+            PaintCheck::text ("text line at y 130, centred", {336, 130, 71, 23}, black, card, {230, 92, 282, 80}),
         },
         "advertisement-panel");
 }
