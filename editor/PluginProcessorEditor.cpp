@@ -55,6 +55,11 @@ void PluginProcessorEditor::perform (std::unique_ptr<juce::UndoableAction> actio
     undoManager.beginNewTransaction (name);
     undoManager.perform (action.release());
     advanceStateChangeCounter();
+    tellHostStateChanged();
+}
+
+void PluginProcessorEditor::tellHostStateChanged()
+{
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails{}.withNonParameterStateChanged (true));
 }
 
@@ -175,4 +180,8 @@ void PluginProcessorEditor::savePreset (const juce::String& name)
 
     undoManager.clearUndoHistory();
     advanceStateChangeCounter();
+
+    // The preset's new name and cleared modified mark are part of the project's state: a host
+    // that does not hear of them restores the old name with the project.
+    tellHostStateChanged();
 }

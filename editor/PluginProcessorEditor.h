@@ -44,6 +44,9 @@ public:
     void savePreset (const juce::String& name);
     void setFadeout (bool shouldFadeOut);
 
+    // A host marks its project as changed, and so saves it, only when told.
+    void tellHostStateChanged();
+
     // Gives the window the size the current scale yields, keeping its position.
     void resizeToScale();
 

@@ -3,6 +3,7 @@
 
 #include "editor/TopSection.h"
 #include "processor/PresetManager.h"
+#include "processor/SettingsManager.h"
 
 #include <vector>
 
@@ -305,15 +306,34 @@ TEST_F (EditorFixture, WindowOpensAtAUsableStoredScale)
         {"1e9", 742, 446, "1"},
     };
 
+    const auto settingsFile = SettingsManager::createOptions().getDefaultFile();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.stored);
         storeScale (c.stored);
+
+        // A usable stored scale is only read: a file written again, even with the same text, would
+        // show a later modification time.
+        const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+        ASSERT_TRUE (settingsFile.setLastModificationTime (past));
+        juce::MemoryBlock bytesBefore;
+        ASSERT_TRUE (settingsFile.loadFileAsData (bytesBefore));
+
         auto& window = openEditor();
 
         EXPECT_EQ (window.getWidth(), c.width);
         EXPECT_EQ (window.getHeight(), c.height);
         EXPECT_EQ (readStoredScale(), c.storedAfterwards);
+
+        if (juce::String (c.stored) == c.storedAfterwards)
+        {
+            juce::MemoryBlock bytesAfter;
+            EXPECT_TRUE (settingsFile.loadFileAsData (bytesAfter));
+            EXPECT_EQ (bytesAfter, bytesBefore);
+            EXPECT_EQ (settingsFile.getLastModificationTime().toMilliseconds() / 1000, past.toMilliseconds() / 1000);
+        }
+
         closeEditor();
     }
 }
