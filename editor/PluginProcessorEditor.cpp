@@ -55,6 +55,11 @@ void PluginProcessorEditor::perform (std::unique_ptr<juce::UndoableAction> actio
     undoManager.beginNewTransaction (name);
     undoManager.perform (action.release());
     advanceStateChangeCounter();
+    tellHostStateChanged();
+}
+
+void PluginProcessorEditor::tellHostStateChanged()
+{
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails{}.withNonParameterStateChanged (true));
 }
 
@@ -93,17 +98,20 @@ void PluginProcessorEditor::previousPreset()
     stepPreset (-1);
 }
 
-juce::String PluginProcessorEditor::findSteppedPresetName (juce::StringArray names, const juce::String& currentName, int step)
+juce::String PluginProcessorEditor::findSteppedPresetName (juce::StringArray names, const juce::String& currentName,
+                                                           int step, bool fileNamesIgnoreCase)
 {
-    // Names that find the same file count as one, so where file names ignore case, so does this.
-    names.removeDuplicates (!juce::File::areFileNamesCaseSensitive());
+    // Names that find the same file count as one, and the current name is one of them: searched
+    // case-sensitively, a user preset "rio sunset" hidden behind "Rio Sunset" would not be found
+    // and every step from it would start over at the first preset.
+    names.removeDuplicates (fileNamesIgnoreCase);
 
     const auto count = names.size();
 
     if (count == 0)
         return {};
 
-    const auto index = names.indexOf (currentName, false);
+    const auto index = names.indexOf (currentName, fileNamesIgnoreCase);
 
     // An unlisted name steps from index -1, so "previous" reaches the second-to-last entry.
     return names[((index + step) % count + count) % count];
@@ -114,7 +122,8 @@ void PluginProcessorEditor::stepPreset (int step)
     if (isEffectRunning())
         return;
 
-    const auto name = findSteppedPresetName (presetManager->getAllPresetNames(), processor.preset.presetName, step);
+    const auto name = findSteppedPresetName (presetManager->getAllPresetNames(), processor.preset.presetName, step,
+                                             presetManager->rules.ignoresCase);
 
     if (name.isNotEmpty())
         loadPreset (name);
@@ -147,7 +156,8 @@ void PluginProcessorEditor::loadPreset (const juce::String& name)
 
 void PluginProcessorEditor::savePreset (const juce::String& name)
 {
-    const auto cleanName = PresetManager::sanitisePresetName (name);
+    // Cleaned harder than a name read from disk, so what the user types always makes a file.
+    const auto cleanName = presetManager->makeSaveableName (name);
 
     if (cleanName.isEmpty())
         return;
@@ -170,4 +180,8 @@ void PluginProcessorEditor::savePreset (const juce::String& name)
 
     undoManager.clearUndoHistory();
     advanceStateChangeCounter();
+
+    // The preset's new name and cleared modified mark are part of the project's state: a host
+    // that does not hear of them restores the old name with the project.
+    tellHostStateChanged();
 }

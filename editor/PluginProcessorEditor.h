@@ -44,6 +44,9 @@ public:
     void savePreset (const juce::String& name);
     void setFadeout (bool shouldFadeOut);
 
+    // A host marks its project as changed, and so saves it, only when told.
+    void tellHostStateChanged();
+
     // Gives the window the size the current scale yields, keeping its position.
     void resizeToScale();
 
@@ -52,8 +55,10 @@ public:
 
     // The preset that stepping by +1 (next) or -1 (previous) from the current name reaches, or the
     // empty string when there is none. A name listed twice (a user preset named like a factory
-    // preset) counts once, at its first place, or stepping would bounce between the two forever.
-    static juce::String findSteppedPresetName (juce::StringArray names, const juce::String& currentName, int step);
+    // preset) counts once, at its first place, or stepping would bounce between the two forever;
+    // where file names ignore case, names that differ only in case are the same name.
+    static juce::String findSteppedPresetName (juce::StringArray names, const juce::String& currentName, int step,
+                                               bool fileNamesIgnoreCase);
 
     PluginProcessor& processor;
     ScalingManager scalingManager;

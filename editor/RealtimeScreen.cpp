@@ -147,7 +147,7 @@ void RealtimeScreen::undoOrRedo (bool redo)
     // Without this a host may not mark its project as changed, and an undone edit would be lost
     // when the project is closed.
     if (changedState)
-        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+        editor.tellHostStateChanged();
 }
 
 bool RealtimeScreen::isInterestedInFileDrag (const juce::StringArray&)

@@ -11,6 +11,72 @@ const juce::String defaultPresetName{"Default Preset"};
 // Characters that Windows refuses in a file name; removed everywhere so that presets travel.
 constexpr const char* unsafeNameCharacters = "<>:\"/\\|?*";
 
+// The C0 and C1 control characters and DEL: Windows refuses the C0 ones in a file name, and none
+// of them shows in a menu as anything but a box.
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+juce::String withoutControlCharacters (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); !isControlCharacter (c))
+            result += c;
+
+    return result;
+}
+
+// The longest start of the text that takes at most the given bytes in UTF-8, whole characters only.
+juce::String firstBytesOf (const juce::String& text, int maxBytes)
+{
+    int characters = 0;
+    size_t bytes = 0;
+
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++characters)
+    {
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (p.getAndAdvance());
+
+        if (bytes > (size_t) maxBytes)
+            break;
+    }
+
+    return text.substring (0, characters);
+}
+
+const juce::StringArray& reservedDeviceNames()
+{
+    static const juce::StringArray names = []
+    {
+        juce::StringArray result{"CON", "PRN", "AUX", "NUL"};
+
+        for (int n = 1; n <= 9; ++n)
+        {
+            result.add ("COM" + juce::String (n));
+            result.add ("LPT" + juce::String (n));
+        }
+
+        return result;
+    }();
+
+    return names;
+}
+
+// A numbered name. A device name is numbered before its first dot, since Windows reads "con.txt 2"
+// as the console still but "con 2.txt" as a file.
+juce::String numberedName (const juce::String& base, int number, bool beforeFirstDot)
+{
+    const auto suffix = " " + juce::String (number);
+
+    if (!beforeFirstDot)
+        return base + suffix;
+
+    return base.upToFirstOccurrenceOf (".", false, false) + suffix + base.fromFirstOccurrenceOf (".", true, false);
+}
+
 juce::String withLeadingDot (const juce::String& extension)
 {
     return extension.startsWithChar ('.') ? extension : "." + extension;
@@ -34,11 +100,23 @@ juce::File getPresetRootFolder()
         .getChildFile (FixedText::get (FixedText::Id::presetProductFolderName));
 }
 
-PresetManager::PresetManager (const juce::File& root, const juce::String& fileExtension)
+PresetManager::FileNameRules PresetManager::FileNameRules::ofThisSystem()
+{
+#if JUCE_WINDOWS
+    constexpr bool reservesDeviceNames = true;
+#else
+    constexpr bool reservesDeviceNames = false;
+#endif
+
+    return {!juce::File::areFileNamesCaseSensitive(), reservesDeviceNames};
+}
+
+PresetManager::PresetManager (const juce::File& root, const juce::String& fileExtension, FileNameRules fileNameRules)
     : rootFolder (root)
     , userFolder (root.getChildFile ("User Presets"))
     , defaultFolder (root.getChildFile ("Default Presets"))
     , extension (withLeadingDot (fileExtension))
+    , rules (fileNameRules)
 {
     for (const auto* folder : {&rootFolder, &userFolder, &defaultFolder})
         ensureFolderExists (*folder);
@@ -69,6 +147,25 @@ juce::String PresetManager::sanitisePresetName (const juce::String& name)
         cleaned = cleaned.substring (1).trimStart();
 
     return cleaned;
+}
+
+int PresetManager::getMaxSavedNameBytes() const
+{
+    return maxFileNameBytes - uniqueNumberBytes - temporaryFileSuffixBytes - (int) extension.getNumBytesAsUTF8();
+}
+
+juce::String PresetManager::makeSaveableName (const juce::String& name) const
+{
+    const auto clean = sanitisePresetName (withoutControlCharacters (name));
+
+    // Sanitised again: a cut that ends on a space would leave a name that finds no file.
+    return sanitisePresetName (firstBytesOf (clean, getMaxSavedNameBytes()));
+}
+
+bool PresetManager::isReservedDeviceName (const juce::String& name)
+{
+    // Windows ignores what follows the first dot, and spaces before it, when it looks for a device.
+    return reservedDeviceNames().contains (name.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
 }
 
 juce::StringArray PresetManager::getPresetNames (PresetFolder folder) const
@@ -114,16 +211,22 @@ juce::String PresetManager::makeUniquePresetName (const juce::String& name) cons
     if (base.isEmpty())
         return {};
 
-    // Where the file system ignores case, "live" would overwrite the file of "Live".
-    const auto ignoreCase = !juce::File::areFileNamesCaseSensitive();
     const auto taken = getPresetNames (PresetFolder::User);
+    const auto isDevice = rules.reservesDeviceNames && isReservedDeviceName (base);
 
     auto candidate = base;
 
-    for (int n = 2; taken.contains (candidate, ignoreCase); ++n)
-        candidate = base + " " + juce::String (n);
+    for (int n = 2; isTaken (candidate, taken); ++n)
+        candidate = numberedName (base, n, isDevice);
 
     return candidate;
+}
+
+bool PresetManager::isTaken (const juce::String& name, const juce::StringArray& userPresetNames) const
+{
+    // Where the file system ignores case, "live" would overwrite the file of "Live"; a device name
+    // can never be a file, so it is as good as taken.
+    return userPresetNames.contains (name, rules.ignoresCase) || (rules.reservesDeviceNames && isReservedDeviceName (name));
 }
 
 juce::String PresetManager::savePresetFile (const juce::String& name, const juce::ValueTree& tree, PresetFolder folder) const

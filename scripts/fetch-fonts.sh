@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fetches the open-licensed typefaces the editor embeds (Sofia Sans light, regular and bold, and
 # Fredoka) as pinned npm packages into .cache/, checks them against known digests and converts the
-# needed WOFF2 files to TTF in .cache/fonts/, where the resources target picks them up. The fonts
-# are never committed. Safe to run again; it only does what is missing.
+# needed WOFF2 files to TTF in .cache/fonts/, where the resources target picks them up. Each
+# family's licence (the SIL Open Font License with its copyright line) comes from the same package
+# and goes beside the fonts, for the build to ship with the module. The fonts are never committed.
+# Safe to run again; it only does what is missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="$root/.cache"
@@ -24,12 +26,18 @@ wanted=(
   "$fredoka_archive:fredoka-latin-400-normal.woff2:Fredoka.ttf"
 )
 
+# The licence each package carries, then the name it gets beside the fonts.
+licences=(
+  "$sofia_archive:SofiaSans-OFL.txt"
+  "$fredoka_archive:Fredoka-OFL.txt"
+)
+
 all_present=true
-for entry in "${wanted[@]}"; do
+for entry in "${wanted[@]}" "${licences[@]}"; do
   [ -s "$fonts/${entry##*:}" ] || all_present=false
 done
 if $all_present; then
-  echo "Fonts already in $fonts"
+  echo "Fonts and their licences already in $fonts"
   exit 0
 fi
 
@@ -58,8 +66,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for entry in "${wanted[@]}"; do
   IFS=: read -r archive woff2 ttf <<<"$entry"
+  [ -s "$fonts/$ttf" ] && continue
   tar -xzf "$packs/$archive" -C "$work" "package/files/$woff2"
   woff2_decompress "$work/package/files/$woff2"
   mv "$work/package/files/${woff2%.woff2}.ttf" "$fonts/$ttf"
 done
-echo "Fonts converted into $fonts"
+for entry in "${licences[@]}"; do
+  IFS=: read -r archive licence <<<"$entry"
+  [ -s "$fonts/$licence" ] && continue
+  mkdir -p "$work/${archive%.tgz}"
+  tar -xzf "$packs/$archive" -C "$work/${archive%.tgz}" package/LICENSE
+  mv "$work/${archive%.tgz}/package/LICENSE" "$fonts/$licence"
+done
+echo "Fonts and their licences are in $fonts"

@@ -22,6 +22,21 @@ ComponentType* findComponentNamed (juce::Component& parent, const juce::String& 
     return nullptr;
 }
 
+// Finds the first component of a type anywhere below the given parent (the parent included), for
+// sections that carry no name of their own.
+template <typename ComponentType>
+ComponentType* findComponentOfType (juce::Component& parent)
+{
+    if (auto* found = dynamic_cast<ComponentType*> (&parent))
+        return found;
+
+    for (auto* child : parent.getChildren())
+        if (auto* found = findComponentOfType<ComponentType> (*child))
+            return found;
+
+    return nullptr;
+}
+
 // A mouse event on the component for calling its handlers directly, without a desktop window.
 inline juce::MouseEvent syntheticMouseEvent (juce::Component& component)
 {

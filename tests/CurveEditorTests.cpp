@@ -1,9 +1,8 @@
+#include "CurveGesture.h"
 #include "EditorFixture.h"
 
 #include "editor/CurveComponent.h"
 #include "processor/UndoableStateCommand.h"
-
-#include <stdexcept>
 
 namespace
 {
@@ -33,45 +32,6 @@ void expectCurveNear (const Model::Curve& actual, const Model::Curve& expected)
     for (size_t i = 0; i < a.size(); ++i)
         EXPECT_NEAR (a[i], e[i], 0.001f) << "value " << i;
 }
-
-// Presses a handle at its centre, moves the mouse and lets go, as the framework would deliver it.
-class Gesture
-{
-public:
-    Gesture (CurveComponent& c, const juce::String& handleName)
-        : curve (c)
-        , handle (findHandle (c, handleName))
-    {
-        downPosition = handle.getBounds().getCentre().toFloat();
-        handle.mouseDown (eventAt (downPosition));
-    }
-
-    void dragTo (juce::Point<float> position) { handle.mouseDrag (eventAt (position)); }
-
-    void release() { handle.mouseUp (eventAt (downPosition)); }
-
-private:
-    static DraggablePoint& findHandle (CurveComponent& c, const juce::String& name)
-    {
-        for (auto* child : c.getChildren())
-            if (child->getName() == name)
-                return dynamic_cast<DraggablePoint&> (*child);
-
-        throw std::runtime_error ("no handle " + name.toStdString());
-    }
-
-    juce::MouseEvent eventAt (juce::Point<float> position) const
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return {juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &curve, &handle, now, downPosition, now, 1, false};
-    }
-
-    CurveComponent& curve;
-    DraggablePoint& handle;
-    juce::Point<float> downPosition;
-};
 
 class CurveEditorTest : public EditorFixture
 {
@@ -149,7 +109,7 @@ TEST_F (CurveEditorTest, DraggedHandlesKeepToTheEdgesAndToOneAnother)
         storeCurve (stored);
         curve->updatePointPositions();
 
-        Gesture gesture (*curve, c.handle);
+        CurveGesture gesture (*curve, c.handle);
         gesture.dragTo (c.mouse);
         expectCentres (c.expected);
     }
@@ -157,7 +117,7 @@ TEST_F (CurveEditorTest, DraggedHandlesKeepToTheEdgesAndToOneAnother)
 
 TEST_F (CurveEditorTest, ReleaseStoresTheEightPercentagesAsOneUndoStep)
 {
-    Gesture gesture (*curve, "Control1Point");
+    CurveGesture gesture (*curve, "Control1Point");
     gesture.dragTo ({850.0f, 100.0f});
     gesture.release();
 
@@ -182,7 +142,7 @@ TEST_F (CurveEditorTest, ClickWithoutMovementStillCountsAsAnEdit)
         processor->preset.isPresetDirty = false;
         const auto counter = processor->stateChangeCounter.load();
 
-        Gesture (*curve, handle).release();
+        CurveGesture (*curve, handle).release();
 
         expectCurveNear (storedCurve(), usualCurve);
         EXPECT_EQ (editor->undoManager.getUndoDescription(), "Curve Change");
@@ -200,7 +160,7 @@ TEST_F (CurveEditorTest, HandlesIgnoreTheMouseWhileTheEffectRuns)
 {
     setRunning (true);
 
-    Gesture gesture (*curve, "Control1Point");
+    CurveGesture gesture (*curve, "Control1Point");
     gesture.dragTo ({600.0f, 100.0f});
     expectCentres (usualCentres);
     gesture.release();
@@ -214,7 +174,7 @@ TEST_F (CurveEditorTest, DragCutOffByAStartCommitsNothing)
     for (const bool stoppedBeforeRelease : {false, true})
     {
         SCOPED_TRACE (stoppedBeforeRelease ? "stopped again before the release" : "still running at the release");
-        Gesture gesture (*curve, "EndPoint");
+        CurveGesture gesture (*curve, "EndPoint");
         gesture.dragTo ({600.0f, 500.0f});
         EXPECT_EQ (curve->getCentres()[CurveGeometry::endIndex].x, 600.0f);
 
@@ -236,7 +196,7 @@ TEST_F (CurveEditorTest, ComponentBelowOnePixelCommitsNothing)
     for (auto [w, h] : {std::pair{0, height}, {width, 0}})
     {
         curve->setSize (w, h);
-        Gesture (*curve, "Control1Point").release();
+        CurveGesture (*curve, "Control1Point").release();
 
         EXPECT_FALSE (editor->undoManager.canUndo()) << w << " x " << h;
         EXPECT_TRUE (sameCurve (storedCurve(), usualCurve));

@@ -1,3 +1,4 @@
+#include "ComponentTestTools.h"
 #include "EditorFixture.h"
 #include "TestHelpers.h"
 
@@ -11,22 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace
 {
-DialogsSection* findDialogsSection (juce::Component& root)
-{
-    if (auto* section = dynamic_cast<DialogsSection*> (&root))
-        return section;
-
-    for (auto* child : root.getChildren())
-        if (auto* section = findDialogsSection (*child))
-            return section;
-
-    return nullptr;
-}
-
 // The editor with its dialog host, which raises and clears the processor's request flags as the
 // settings menu and the dialogs' buttons do.
 class DialogsFixture : public EditorFixture
@@ -35,14 +26,14 @@ protected:
     DialogsSection& openEditorWithDialogs()
     {
         auto& e = openEditor();
-        auto* found = findDialogsSection (e);
+        auto* found = findComponentOfType<DialogsSection> (e);
         EXPECT_NE (found, nullptr);
         return *found;
     }
 
     DialogsSection& section()
     {
-        auto* found = editor != nullptr ? findDialogsSection (*editor) : nullptr;
+        auto* found = editor != nullptr ? findComponentOfType<DialogsSection> (*editor) : nullptr;
         EXPECT_NE (found, nullptr);
         return *found;
     }
@@ -167,6 +158,77 @@ TEST_F (DialogsFixture, HostOpensAndClosesDialogsAsTheFlagsAskAtEachTick)
         if (copyright != nullptr && savePreset != nullptr)
         {
             EXPECT_EQ (juce::Component::getCurrentlyModalComponent (0), savePreset) << "the save dialog is in front";
+        }
+    }
+}
+
+// The host owns each dialog and deletes it itself; the framework, which was also told to delete it
+// when dismissed, must never get the chance. Neither Escape nor a close request from the window
+// manager dismisses a dialog: the very same dialog stays open and modal, its request stands, and
+// the editor lives on and closes cleanly with the dialog still open.
+TEST_F (DialogsFixture, EscapeAndACloseRequestLeaveEachDialogOpen)
+{
+    struct DialogKind
+    {
+        const char* what;
+        std::atomic<bool> PluginProcessor::*request;
+        std::function<juce::Component*(DialogsSection&)> find;
+    };
+
+    const DialogKind dialogs[] = {
+        {"licence viewer", &PluginProcessor::copyrightDialogRequested,
+         [] (DialogsSection& host) -> juce::Component*
+         { return host.getCopyrightDialog(); }},
+        {"save dialog", &PluginProcessor::savePresetDialogRequested,
+         [] (DialogsSection& host) -> juce::Component*
+         { return host.getSavePresetDialog(); }},
+    };
+
+    struct Attempt
+    {
+        const char* what;
+        std::function<void (juce::ComponentPeer&)> dismiss;
+    };
+
+    // Both reach the dialog the way the system delivers them: the key to the focused component
+    // of the dialog's window, the close request as the window system's handler passes it on.
+    const Attempt attempts[] = {
+        {"Escape", [] (juce::ComponentPeer& peer)
+         { peer.handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)); }},
+        {"close request", [] (juce::ComponentPeer& peer)
+         { peer.handleUserClosingWindow(); }},
+    };
+
+    for (const auto& kind : dialogs)
+    {
+        for (const auto& attempt : attempts)
+        {
+            SCOPED_TRACE (juce::String (attempt.what) + " on the " + kind.what);
+            auto& host = openEditorWithDialogs();
+            (processor.get()->*kind.request) = true;
+            tick();
+
+            const juce::Component::SafePointer<juce::Component> dialog (kind.find (host));
+            const juce::Component::SafePointer<juce::Component> window (editor);
+            ASSERT_NE (dialog.getComponent(), nullptr);
+            ASSERT_NE (dialog->getPeer(), nullptr);
+
+            attempt.dismiss (*dialog->getPeer());
+            TestHelpers::runMessageLoopFor (50);
+            tick();
+
+            ASSERT_NE (dialog.getComponent(), nullptr) << "the framework deleted the host's dialog";
+            EXPECT_EQ (kind.find (section()), dialog.getComponent());
+            EXPECT_TRUE (dialog->isCurrentlyModal (false));
+            EXPECT_TRUE ((processor.get()->*kind.request).load());
+            EXPECT_NE (window.getComponent(), nullptr);
+            EXPECT_EQ (processor->getActiveEditor(), window.getComponent());
+
+            closeEditor();
+            TestHelpers::runMessageLoopFor (50);
+            EXPECT_EQ (dialog.getComponent(), nullptr);
+            EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+            (processor.get()->*kind.request) = false;
         }
     }
 }

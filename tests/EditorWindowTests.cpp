@@ -1,6 +1,9 @@
+#include "ComponentTestTools.h"
 #include "EditorFixture.h"
 
+#include "editor/TopSection.h"
 #include "processor/PresetManager.h"
+#include "processor/SettingsManager.h"
 
 #include <vector>
 
@@ -12,6 +15,9 @@ struct SteppingCase
     const char* current;
     const char* next;
     const char* previous;
+    // Where file names ignore case, when that differs.
+    const char* nextIgnoringCase = nullptr;
+    const char* previousIgnoringCase = nullptr;
 };
 
 const SteppingCase steppingCases[] = {
@@ -24,12 +30,16 @@ const SteppingCase steppingCases[] = {
     {{"A"}, "A", "A", "A"},
     {{"A"}, "X", "A", "A"},
     {{}, "A", "", ""},
-    // Names are matched exactly.
-    {{"A", "B", "C"}, "b", "A", "B"},
+    // Where case matters, names are matched exactly.
+    {{"A", "B", "C"}, "b", "A", "B", "C", "A"},
     // A user preset named like a factory preset counts once, at the factory preset's place.
     {{"A", "X", "B", "X"}, "B", "A", "X"},
     {{"A", "X", "B", "X"}, "X", "B", "A"},
     {{"A", "X", "B", "X"}, "Q", "A", "X"},
+    // A user preset "rio sunset" beside the factory "Rio Sunset" is a preset of its own, last in
+    // the list, where case matters; elsewhere it is the factory preset's file, found at its place.
+    {{"Default", "Rio Sunset", "Toronto", "rio sunset"}, "rio sunset", "Default", "Toronto", "Toronto", "Default"},
+    {{"Default", "Rio Sunset", "Toronto", "rio sunset"}, "Rio Sunset", "Toronto", "Default"},
 };
 
 class EditorWindowTest : public EditorFixture
@@ -44,7 +54,7 @@ protected:
 };
 } // namespace
 
-TEST (PresetStepping, FollowsTheListWithRepeatedNamesCountedOnce)
+TEST (PresetStepping, FollowsTheListWithNamesOfOneFileCountedOnce)
 {
     for (const auto& c : steppingCases)
     {
@@ -53,9 +63,15 @@ TEST (PresetStepping, FollowsTheListWithRepeatedNamesCountedOnce)
         for (const auto* name : c.names)
             names.add (name);
 
-        SCOPED_TRACE (names.joinIntoString (",") + " from " + c.current);
-        EXPECT_EQ (PluginProcessorEditor::findSteppedPresetName (names, c.current, 1), juce::String (c.next));
-        EXPECT_EQ (PluginProcessorEditor::findSteppedPresetName (names, c.current, -1), juce::String (c.previous));
+        for (const auto ignoreCase : {false, true})
+        {
+            SCOPED_TRACE (names.joinIntoString (",") + " from " + c.current + (ignoreCase ? ", ignoring case" : ""));
+            const auto* next = ignoreCase && c.nextIgnoringCase != nullptr ? c.nextIgnoringCase : c.next;
+            const auto* previous = ignoreCase && c.previousIgnoringCase != nullptr ? c.previousIgnoringCase : c.previous;
+
+            EXPECT_EQ (PluginProcessorEditor::findSteppedPresetName (names, c.current, 1, ignoreCase), juce::String (next));
+            EXPECT_EQ (PluginProcessorEditor::findSteppedPresetName (names, c.current, -1, ignoreCase), juce::String (previous));
+        }
     }
 }
 
@@ -163,6 +179,70 @@ TEST_F (EditorWindowTest, AFailedSaveKeepsThePreviousNameAndModifiedFlag)
     EXPECT_EQ (counter(), before);
 }
 
+// The name field takes 500 characters, more than a file name holds. A long name is saved cut on a
+// character boundary, short enough that its file, numbered and first written as a temporary
+// sibling, still fits; the preset is known by that name afterwards.
+TEST_F (EditorWindowTest, ALongNameIsSavedShortenedAndKnownByTheShortName)
+{
+    auto* top = findComponentOfType<TopSection> (*editor);
+    ASSERT_NE (top, nullptr);
+
+    const auto repeated = [] (const char* utf8, int count)
+    { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), count); };
+
+    const struct
+    {
+        const char* what;
+        juce::String typed;
+        juce::String saved;
+    } cases[] = {
+        {"230 ASCII", repeated ("a", 230), repeated ("a", 230)},
+        {"240 ASCII", repeated ("a", 240), repeated ("a", 230)},
+        {"500 ASCII", repeated ("a", 500), repeated ("a", 230)},
+        {"two-byte", repeated ("\xc3\xa9", 240), repeated ("\xc3\xa9", 115)},
+        {"three-byte", repeated ("\xe6\xbc\xa2", 240), repeated ("\xe6\xbc\xa2", 76)},
+        {"four-byte", repeated ("\xf0\x9f\x8e\xb5", 240), repeated ("\xf0\x9f\x8e\xb5", 57)},
+        {"mixed", "x" + repeated ("\xe6\xbc\xa2", 240), "x" + repeated ("\xe6\xbc\xa2", 76)},
+        {"cut after a space", repeated ("a", 229) + " " + repeated ("b", 20), repeated ("a", 229)},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (presets().userFolder.deleteRecursively());
+
+        editor->savePreset (c.typed);
+        EXPECT_EQ (presetName(), c.saved);
+        EXPECT_EQ (presets().getPresetNames (PresetManager::PresetFolder::User).joinIntoString ("|"), c.saved);
+
+        editor->savePreset (c.typed);
+        EXPECT_EQ (presetName(), c.saved + " 2");
+
+        editor->loadPreset ("Default Preset");
+        editor->loadPreset (c.saved);
+        EXPECT_EQ (presetName(), c.saved);
+        tick();
+        EXPECT_EQ (top->getShownPresetName(), c.saved);
+    }
+}
+
+// Room is left for every number up to 99, the extension and the safe save's temporary file.
+TEST_F (EditorWindowTest, TheNinetyNinthCopyOfALongNameIsStillSaved)
+{
+    const auto saved = juce::String::repeatedString ("a", 230);
+
+    for (int n = 2; n < 99; ++n)
+        ASSERT_TRUE (presets().getPresetFile (saved + " " + juce::String (n), PresetManager::PresetFolder::User).create().wasOk());
+
+    ASSERT_TRUE (presets().getPresetFile (saved, PresetManager::PresetFolder::User).create().wasOk());
+
+    editor->savePreset (juce::String::repeatedString ("a", 500));
+
+    EXPECT_EQ (presetName(), saved + " 99");
+    juce::ValueTree tree;
+    EXPECT_EQ (presets().loadPresetFile (saved + " 99", tree), "");
+}
+
 TEST_F (EditorWindowTest, APresetWithoutInternalStateChangesNothingButTheHistoryAndCounter)
 {
     editor->setFadeout (false);
@@ -226,15 +306,34 @@ TEST_F (EditorFixture, WindowOpensAtAUsableStoredScale)
         {"1e9", 742, 446, "1"},
     };
 
+    const auto settingsFile = SettingsManager::createOptions().getDefaultFile();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.stored);
         storeScale (c.stored);
+
+        // A usable stored scale is only read: a file written again, even with the same text, would
+        // show a later modification time.
+        const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+        ASSERT_TRUE (settingsFile.setLastModificationTime (past));
+        juce::MemoryBlock bytesBefore;
+        ASSERT_TRUE (settingsFile.loadFileAsData (bytesBefore));
+
         auto& window = openEditor();
 
         EXPECT_EQ (window.getWidth(), c.width);
         EXPECT_EQ (window.getHeight(), c.height);
         EXPECT_EQ (readStoredScale(), c.storedAfterwards);
+
+        if (juce::String (c.stored) == c.storedAfterwards)
+        {
+            juce::MemoryBlock bytesAfter;
+            EXPECT_TRUE (settingsFile.loadFileAsData (bytesAfter));
+            EXPECT_EQ (bytesAfter, bytesBefore);
+            EXPECT_EQ (settingsFile.getLastModificationTime().toMilliseconds() / 1000, past.toMilliseconds() / 1000);
+        }
+
         closeEditor();
     }
 }

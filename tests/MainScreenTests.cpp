@@ -1,27 +1,14 @@
 #include "ComponentTestTools.h"
 #include "EditorFixture.h"
+#include "HostProbe.h"
 
 #include "editor/BackgroundSection.h"
+#include "editor/PluginInterface.h"
 #include "editor/RealtimeScreen.h"
 #include "processor/UndoableStateCommand.h"
 
 namespace
 {
-// Counts what the host hears of state outside the parameters.
-class HostProbe : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++stateChanges;
-    }
-
-    int stateChanges = 0;
-};
-
 class MainScreenTest : public EditorFixture
 {
 protected:
@@ -125,11 +112,6 @@ TEST_F (MainScreenTest, UndoWithAnEmptyHistoryStillRefreshesEverySection)
     EXPECT_EQ (host.stateChanges, 0);
 }
 
-TEST_F (MainScreenTest, FileDropsAreRefused)
-{
-    EXPECT_FALSE (screen->isInterestedInFileDrag ({"/tmp/some.wav"}));
-}
-
 namespace
 {
 // A focusable spot in the window that notices when the whole window loses the keyboard focus,
@@ -187,21 +169,34 @@ TEST_F (MainScreenTest, ScreenTakesTheFocusBackWhenTheStateChanges)
 
 namespace
 {
-using MainScreenInWindowTest = EditorFixture;
+class MainScreenInWindowTest : public EditorFixture
+{
+protected:
+    // The window on the desktop with its main screen showing; null where there is no display.
+    juce::ComponentPeer* openInWindow()
+    {
+        finishStartUp();
+        openEditor();
+
+        if (!showOnDesktop())
+            return nullptr;
+
+        tick();
+        auto* peer = editor->getPeer();
+        EXPECT_NE (peer, nullptr);
+        return peer;
+    }
+};
 } // namespace
 
 // A click on the top bar must not leave one of its buttons holding the keyboard: the Return key
 // would then press it, loading another preset over the user's edits or stopping a platterfall.
 TEST_F (MainScreenInWindowTest, ClicksOnTheTopBarLeaveTheKeysWithTheScreen)
 {
-    finishStartUp();
-    openEditor();
+    auto* peer = openInWindow();
 
-    if (!showOnDesktop())
+    if (peer == nullptr)
         return;
-
-    tick();
-    ASSERT_NE (editor->getPeer(), nullptr);
 
     const std::pair<const char*, juce::Point<int>> spots[] = {
         {"beside the logo", {150, 15}},
@@ -216,7 +211,7 @@ TEST_F (MainScreenInWindowTest, ClicksOnTheTopBarLeaveTheKeysWithTheScreen)
 
         const auto presetName = processor->preset.presetName;
         const auto running = processor->isPlatterFallingParameter->get();
-        editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
         tick();
 
         EXPECT_EQ (processor->preset.presetName, presetName);
@@ -225,6 +220,82 @@ TEST_F (MainScreenInWindowTest, ClicksOnTheTopBarLeaveTheKeysWithTheScreen)
     }
 
     processor->isPlatterFallingParameter->setValueNotifyingHost (0.0f);
+}
+
+// The window refuses what is dragged onto it anywhere, as the framework finds a drop target for
+// the system's drag: from the component under the pointer up through its parents.
+TEST_F (MainScreenInWindowTest, NothingDraggedOntoTheWindowIsTaken)
+{
+    auto* peer = openInWindow();
+
+    if (peer == nullptr)
+        return;
+
+    const std::pair<const char*, juce::Point<int>> spots[] = {
+        {"the top bar", {150, 15}},
+        {"the curve", {371, 200}},
+        {"the information bar", {371, 430}},
+    };
+
+    for (const auto& [name, spot] : spots)
+    {
+        for (const auto* kind : {"files", "text"})
+        {
+            SCOPED_TRACE (juce::String (name) + ", " + kind);
+            juce::ComponentPeer::DragInfo drag;
+
+            if (juce::String (kind) == "files")
+                drag.files = {"/tmp/some.wav"};
+            else
+                drag.text = "some text";
+
+            drag.position = spot;
+            EXPECT_FALSE (peer->handleDragMove (drag));
+            EXPECT_FALSE (peer->handleDragDrop (drag));
+            peer->handleDragExit (drag);
+        }
+    }
+}
+
+// The screen comes back from under the splash picture or an advertisement without the keyboard,
+// which the overlay took away; it has to take it back itself, or the undo keys need a click first.
+TEST_F (MainScreenInWindowTest, ScreenTakesTheKeysBackWhenAnOverlayGoes)
+{
+    auto* peer = openInWindow();
+
+    if (peer == nullptr)
+        return;
+    auto& screen = *editor->pluginInterface->realtimeScreen;
+
+    const std::pair<const char*, std::atomic<bool>*> overlays[] = {
+        {"splash picture", &processor->isStartingUp},
+        {"advertisement", &processor->isAdShowing},
+    };
+
+    for (const auto& [name, flag] : overlays)
+    {
+        SCOPED_TRACE (name);
+        const auto before = processor->fadeout.shouldFadeOut.load();
+        editor->setFadeout (!before);
+        tick();
+
+        *flag = true;
+        tick();
+        ASSERT_FALSE (screen.isVisible());
+        ASSERT_FALSE (screen.hasKeyboardFocus (true)) << "the test would prove nothing";
+
+        *flag = false;
+        tick();
+        ASSERT_TRUE (screen.isShowing());
+
+        // Another window on the shared display can hold the system's focus; then no component of
+        // this one can have it, and the check proves nothing.
+        if (!peer->isFocused())
+            GTEST_SKIP() << "the window does not have the system's keyboard focus";
+
+        EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+        EXPECT_EQ (processor->fadeout.shouldFadeOut.load(), before);
+    }
 }
 
 namespace

@@ -6,6 +6,12 @@
 #include "editor/RealtimeScreen.h"
 #include "editor/SplashComponent.h"
 
+#include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 class PluginInterfaceTest : public EditorFixture
@@ -150,22 +156,54 @@ TEST (SplashComponent, DrawsItsPictureUpAndLeftOfItsOriginOnWhite)
     EXPECT_EQ (image.getPixelAt (20, 10), juce::Colours::white);
 }
 
-TEST_F (EditorFixture, OpeningAndClosingAHundredTimesLeavesNothingBehind)
+namespace
 {
-    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
-    auto onDesktop = true;
+// Bytes in use on the heap of the message thread, where every component, timer and drawable of
+// the window is made.
+std::optional<size_t> heapInUse()
+{
+#if defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return std::nullopt;
+#endif
+}
+} // namespace
 
-    for (int i = 0; i < 100; ++i)
+// Hosts and validators open and close the window many times in one session. Whatever a window
+// leaves behind (a child nobody deletes, a look-and-feel, a timer's owner) grows with every
+// opening, while what the framework keeps for later stops growing after a while. The windows are
+// not painted on the screen here: every window draws with typefaces of its own, which the
+// framework's glyph caches keep for a while.
+TEST_F (EditorFixture, OpeningAndClosingTheWindowLeavesNothingBehind)
+{
+    if (!heapInUse().has_value())
+        GTEST_SKIP() << "needs the C library's heap statistics";
+
+    const auto openAndClose = [this] (int times, bool onDesktop)
     {
-        openEditor();
-        onDesktop = onDesktop && showOnDesktop();
+        for (int i = 0; i < times; ++i)
+        {
+            openEditor();
 
-        if (i % 10 == 0)
+            if (onDesktop)
+                EXPECT_TRUE (showOnDesktop());
+
             tick();
+            closeEditor();
+        }
+    };
 
-        closeEditor();
-    }
+    // The framework's caches fill up over the first twenty or so.
+    openAndClose (20, false);
+    const auto heapBefore = *heapInUse();
+    constexpr int openings = 10;
+    openAndClose (openings, false);
+    const auto growthPerOpening = (static_cast<double> (*heapInUse()) - static_cast<double> (heapBefore)) / openings;
+    EXPECT_LT (growthPerOpening, 100.0) << "bytes per opening";
 
-    EXPECT_EQ (processor->getActiveEditor(), nullptr);
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    openAndClose (3, true);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }

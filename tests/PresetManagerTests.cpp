@@ -212,33 +212,119 @@ TEST_F (PresetManagerTest, AllNamesAreDefaultsThenUserPresetsWithDuplicates)
     EXPECT_EQ (manager.getAllPresetNames(), namesOf ({"Default Preset", "Rio Sunset", "Rio Sunset", "zed"}));
 }
 
-TEST_F (PresetManagerTest, UniqueNamesCountOnlyUserPresets)
+// Where case matters (Linux) and where it does not and device names are reserved (Windows).
+TEST_F (PresetManagerTest, UniqueNamesCountOnlyUserPresetsAsTheFileSystemComparesThem)
 {
-    writePresets (PresetManager::PresetFolder::User, {"Live", "Live 2", "Solo 3"});
+    writePresets (PresetManager::PresetFolder::User, {"Live", "Live 2", "Solo 3", "nul 2"});
     writePresets (PresetManager::PresetFolder::Default, {"Rio Sunset"});
 
-    const auto caseDiffers = juce::File::areFileNamesCaseSensitive() ? "live" : "live 3";
+    const PresetManager exact (root, extension, {false, false});
+    const PresetManager windows (root, extension, {true, true});
 
     const struct
     {
         const char* given;
-        const char* expected;
+        const char* exactly;
+        const char* onWindows;
     } cases[] = {
-        {"Live", "Live 3"},
-        {"  Li/ve? ", "Live 3"},
-        {"Live 2", "Live 2 2"},
-        {"Solo", "Solo"},
-        {"live", caseDiffers},
-        {"Rio Sunset", "Rio Sunset"},
-        {"???", ""},
-        {"..", ""},
+        {"Live", "Live 3", "Live 3"},
+        {"  Li/ve? ", "Live 3", "Live 3"},
+        {"Live 2", "Live 2 2", "Live 2 2"},
+        {"Solo", "Solo", "Solo"},
+        {"live", "live", "live 3"},
+        {"Rio Sunset", "Rio Sunset", "Rio Sunset"},
+        {"CON", "CON", "CON 2"},
+        {"con.txt", "con.txt", "con 2.txt"},
+        {"Lpt9", "Lpt9", "Lpt9 2"},
+        {"NUL", "NUL", "NUL 3"},
+        {"COM10", "COM10", "COM10"},
+        {"Console", "Console", "Console"},
+        {"???", "", ""},
+        {"..", "", ""},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.given);
-        EXPECT_EQ (manager.makeUniquePresetName (c.given), c.expected);
+        EXPECT_EQ (exact.makeUniquePresetName (c.given), juce::String (c.exactly));
+        EXPECT_EQ (windows.makeUniquePresetName (c.given), juce::String (c.onWindows));
     }
+}
+
+TEST (PresetManagerNames, ReservedDeviceNames)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"CON", true},
+        {"con", true},
+        {"Con.txt", true},
+        {"con.tar.gz", true},
+        {"CON .txt", true},
+        {"PRN", true},
+        {"AUX", true},
+        {"NUL", true},
+        {"COM1", true},
+        {"com9", true},
+        {"LPT1", true},
+        {"LPT9.x", true},
+        {"COM0", false},
+        {"COM10", false},
+        {"LPT", false},
+        {"CONSOLE", false},
+        {"ACON", false},
+        {"con 2", false},
+        {"con 2.txt", false},
+        {"", false},
+    };
+
+    for (const auto& [name, reserved] : cases)
+        EXPECT_EQ (PresetManager::isReservedDeviceName (name), reserved) << name;
+}
+
+// What the user types becomes a file name without control characters, short enough to be saved;
+// the sanitising rules for names read from disk still apply.
+TEST_F (PresetManagerTest, SaveableNamesDropControlCharactersAndFitTheBudget)
+{
+    ASSERT_EQ (manager.getMaxSavedNameBytes(), 230);
+
+    const auto utf8 = [] (const char* text)
+    { return juce::String::fromUTF8 (text); };
+    const auto a229 = juce::String::repeatedString ("a", 229);
+
+    const struct
+    {
+        juce::String given;
+        juce::String expected;
+    } cases[] = {
+        {utf8 ("ctl\x01\x1b\tname\x7fx"), "ctlnamex"},
+        {utf8 ("a\x1f b~"), "a b~"},
+        {utf8 ("a\u0080b\u0085c\u009f"), "abc"},
+        {utf8 ("a\u00a0b"), utf8 ("a\u00a0b")}, // a space, no control character
+        {utf8 ("\x01 Live \x1f"), "Live"},
+        {utf8 ("\t.hidden"), "hidden"},
+        {utf8 ("\x01\x02"), ""},
+        {" My/Preset? ", "MyPreset"},
+        {utf8 ("Stra\u00dfe \u266b"), utf8 ("Stra\u00dfe \u266b")},
+        {a229 + " bbbb", a229},                   // a cut that ends on a space
+        {a229 + utf8 ("\u00e9"), a229},           // a character the cut would split
+        {utf8 ("\x01") + a229 + "a", a229 + "a"}, // control characters go before the cut
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.given);
+        EXPECT_EQ (manager.makeSaveableName (c.given), c.expected);
+    }
+}
+
+// Files that an earlier version saved with control characters in their names keep listing and
+// loading under those names.
+TEST_F (PresetManagerTest, AnOldFileWithControlCharactersStillLoads)
+{
+    const juce::String name{"old\x01name"};
+    ASSERT_TRUE (manager.userFolder.getChildFile (name + extension).replaceWithText ("<PLUGINSTATE marker=\"old\"/>"));
+
+    EXPECT_EQ (manager.getPresetNames (PresetManager::PresetFolder::User), namesOf ({"old\x01name"}));
+    EXPECT_EQ (loadMarker (name), "old");
 }
 
 TEST_F (PresetManagerTest, SavesSanitisedFileThatListsAndLoadsUnderItsName)

@@ -372,6 +372,71 @@ int checkPictureSize (const juce::File& file, const PictureSize& expected)
     return 1;
 }
 
+// One pixel the picture must show: "X,Y=#RRGGBB".
+struct PixelExpectation
+{
+    juce::Point<int> position;
+    juce::Colour colour;
+    juce::String text;
+};
+
+std::vector<PixelExpectation> pixelOptions (const HostCommandLine& args, const char* name)
+{
+    std::vector<PixelExpectation> expectations;
+    const auto what = juce::String ("--") + name;
+
+    for (const auto& text : args.getAll (name))
+    {
+        const auto fail = [&what, &text] { return UsageError (what.toStdString() + ": '" + text.toStdString() + "' is not a pixel (X,Y=#RRGGBB)"); };
+
+        const auto position = juce::StringArray::fromTokens (text.upToFirstOccurrenceOf ("=", false, false), ",", "");
+        const auto hex = text.fromFirstOccurrenceOf ("=#", false, false);
+
+        if (position.size() != 2 || hex.length() != 6 || ! hex.containsOnly ("0123456789abcdefABCDEF"))
+            throw fail();
+
+        expectations.push_back ({{HostCommandLine::parseInteger (position[0], what, 0, maxPictureSide - 1),
+                                  HostCommandLine::parseInteger (position[1], what, 0, maxPictureSide - 1)},
+                                 juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32) hex.getHexValue32())),
+                                 text});
+    }
+
+    return expectations;
+}
+
+// A display of fewer than 8 bits a channel rounds colours; this much difference is rounding.
+constexpr int pixelTolerance = 8;
+
+bool isNearColour (juce::Colour actual, juce::Colour expected)
+{
+    const auto near = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= pixelTolerance; };
+    return near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
+           && near (actual.getBlue(), expected.getBlue());
+}
+
+// Read back from the file, as the size is; returns the number of failed checks.
+int checkPixels (const juce::File& file, const std::vector<PixelExpectation>& expectations)
+{
+    if (expectations.empty())
+        return 0;
+
+    const auto picture = PictureFile::read (file);
+    int failures = 0;
+
+    for (const auto& expected : expectations)
+    {
+        const auto inside = picture.getBounds().contains (expected.position);
+        const auto actual = inside ? picture.getPixelAt (expected.position.x, expected.position.y) : juce::Colour();
+        const auto passed = inside && isNearColour (actual, expected.colour);
+
+        std::cout << (passed ? "ok   " : "FAIL ") << "pixel " << expected.text << ": "
+                  << (inside ? "#" + actual.toDisplayString (false) : juce::String ("outside the picture")) << "\n";
+        failures += passed ? 0 : 1;
+    }
+
+    return failures;
+}
+
 // Through the product's own settings code, so the scale lands in the file and under the key the
 // plug-in reads, wherever those are.
 void storeScale (double scale)
@@ -401,6 +466,7 @@ int runScreenshot (const HostCommandLine& args)
     const auto scale = args.getNumber ("scale", 0.25, 4.0);
     const auto waitSeconds = args.getNumber ("wait", 0.0, 60.0).value_or (defaultScreenshotWaitSeconds);
     const auto expectedSize = sizeOption (args, "expect-size");
+    const auto expectedPixels = pixelOptions (args, "expect-pixel");
 
     ScreenGrab::prepareDisplay();
     const ScratchHome home (homeOption (args));
@@ -421,7 +487,9 @@ int runScreenshot (const HostCommandLine& args)
     PictureFile::writePng (outputFile, picture);
     std::cout << "wrote " << outputFile.getFullPathName() << ": " << PictureFile::describeSize (picture) << "\n";
 
-    return expectedSize.has_value() ? resultOf (checkPictureSize (outputFile, *expectedSize)) : HostExit::ok;
+    const auto failures = (expectedSize.has_value() ? checkPictureSize (outputFile, *expectedSize) : 0)
+                          + checkPixels (outputFile, expectedPixels);
+    return resultOf (failures);
 }
 
 //==============================================================================
@@ -502,14 +570,16 @@ const Command commands[] = {
       &runCompare },
     { "screenshot",
       "  screenshot BUNDLE --output FILE.png [--scale S] [--home DIR] [--wait SECONDS]\n"
-      "             [--expect-size WIDTHxHEIGHT]\n"
+      "             [--expect-size WIDTHxHEIGHT] [--expect-pixel X,Y=#RRGGBB]...\n"
       "      Opens the plug-in's editor in a window on the X display (DISPLAY; xvfb-run gives one),\n"
       "      waits (default 1.5 s) and writes a PNG of what the screen shows in the window's area.\n"
       "      HOME points at DIR (made if missing) or at a temporary folder deleted afterwards, so\n"
       "      the plug-in's settings and preset files stay there. --scale stores the window scale\n"
       "      in the settings file there before the plug-in loads. --expect-size reads the written\n"
-      "      file back and requires that size.\n",
-      withPluginOptions ({ { "output", true }, { "scale", true }, { "home", true }, { "wait", true }, { "expect-size", true } }),
+      "      file back and requires that size; each --expect-pixel requires that colour at that\n"
+      "      pixel of it, give or take 8 a channel.\n",
+      withPluginOptions ({ { "output", true }, { "scale", true }, { "home", true }, { "wait", true }, { "expect-size", true },
+                           { "expect-pixel", true } }),
       &runScreenshot },
     { "spectrogram",
       "  spectrogram IN.wav --output FILE.png [--width PX] [--height PX]\n"

@@ -107,19 +107,24 @@ add_host_test(render_state_from_xml FIXTURE host_input LABELS engine
 # that could reach the network (the advertisement client asks its service when the window opens),
 # so these run only in builds whose service address is this machine's loopback, as every test
 # build's is.
-# scale | expected size
+# A few pixels that no font decides, at each scale: the top bar's black above the background picture,
+# the logo's gold centre, the picture's plain base and the information bar.
+# scale | expected size | expected pixels (X,Y=#RRGGBB, separated by spaces)
 set(host_screenshot_cases
-    "1|742x446"
-    "1.5|1113x669")
+    "1|742x446|180,5=#000000 25,15=#c8a24a 640,60=#161c23 120,441=#1f1f1f"
+    "1.5|1113x669|270,7=#000000 38,22=#c8a24a 960,90=#161c23 180,661=#1f1f1f")
 
 foreach(case IN LISTS host_screenshot_cases)
     string(REPLACE "|" ";" fields "${case}")
     list(GET fields 0 case_scale)
     list(GET fields 1 case_size)
+    list(GET fields 2 case_pixels)
     string(REPLACE "." "_" case_name "${case_scale}")
+    string(REPLACE " " ";" case_pixels "${case_pixels}")
+    list(TRANSFORM case_pixels PREPEND "--expect-pixel=")
     add_host_test(screenshot.scale_${case_name} LABELS gui
         COMMAND screenshot "${platterfall_vst3_bundle}" --output "${host_test_dir}/screenshot-${case_name}.png"
-                --scale ${case_scale} --expect-size ${case_size})
+                --scale ${case_scale} --expect-size ${case_size} ${case_pixels})
     # The window shares the one display with the editor tests' windows and pointer.
     set_tests_properties(host.screenshot.scale_${case_name} PROPERTIES RESOURCE_LOCK desktop)
 endforeach()
@@ -148,6 +153,13 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         RESOURCE_LOCK desktop
         ENVIRONMENT "${host_test_environment};LD_PRELOAD=${PLATTERFALL_SYSTEM_HARFBUZZ}")
 endif()
+
+# The typefaces embedded in the module are used under the SIL Open Font License, whose text and
+# each family's copyright line must travel with them.
+add_test(NAME host.bundle_ships_font_licences
+    COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=${platterfall_vst3_bundle}" "-DFILES=${platterfall_font_licence_files}"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/ExpectBundleResources.cmake")
+set_tests_properties(host.bundle_ships_font_licences PROPERTIES LABELS host)
 
 # Bad input fails with its own exit code (2: command line, 3: loading or reading) and a message
 # that says what is wrong.
