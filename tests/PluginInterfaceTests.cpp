@@ -187,7 +187,9 @@ TEST_F (EditorFixture, OpeningAndClosingTheWindowLeavesNothingBehind)
             openEditor();
 
             if (onDesktop)
+            {
                 EXPECT_TRUE (showOnDesktop());
+            }
 
             tick();
             closeEditor();
