@@ -37,7 +37,8 @@ namespace
         return true;
     }
 
-    // The scheme of an absolute address ("http:", "ftp:"), or empty for a relative reference.
+    // Whether a reference starts with a scheme ("http:", "ftp:"), as an absolute address does and
+    // a relative one does not.
     bool hasScheme (const juce::String& reference)
     {
         const auto colon = reference.indexOfChar (':');

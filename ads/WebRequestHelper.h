@@ -13,11 +13,11 @@
 // Performs one HTTP request at a time for the request thread that owns it, and keeps that
 // request's stream where another thread can end it. The server on the other end is not trusted:
 // only addresses that pass the request's rule are opened, its first address and every redirect
-// alike; replies are read only up to a fixed size; images are measured before their pixels are allocated;
-// every failure is an empty result. Each request closes its own stream before it returns, so a
-// refused reply does not keep its connection, and whoever frees the helper later never has to end
-// a connection. The requests run on the owning request thread; cancel() may come from any thread,
-// abort() from any thread but the message thread.
+// alike; replies are read only up to a fixed size; images are measured before their pixels are
+// allocated; every failure is an empty result. Each request closes its own stream before it
+// returns, so a refused reply does not keep its connection, and whoever frees the helper later
+// never has to end a connection. The requests run on the owning request thread; cancel() may come
+// from any thread, abort() from any thread but the message thread.
 class WebRequestHelper
 {
 public:
