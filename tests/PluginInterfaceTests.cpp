@@ -1,11 +1,15 @@
 #include "EditorFixture.h"
+#include "TestHelpers.h"
 
 #include "ads/AdComponent.h"
+#include "ads/RequestReaper.h"
 #include "editor/Infobar.h"
 #include "editor/PluginInterface.h"
 #include "editor/RealtimeScreen.h"
 #include "editor/SplashComponent.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -196,13 +200,30 @@ TEST_F (EditorFixture, OpeningAndClosingTheWindowLeavesNothingBehind)
         }
     };
 
-    // The framework's caches fill up over the first twenty or so.
+    // Read once every advertisement request of the closed windows has ended and been freed, and
+    // what they posted has been delivered: a request still in flight is not something left behind.
+    const auto settledHeap = []
+    {
+        EXPECT_TRUE (RequestReaper::waitUntilIdle (5000));
+        TestHelpers::runMessageLoopFor (20);
+        return static_cast<double> (*heapInUse());
+    };
+
+    // The framework's caches fill up over the first twenty or so. What is set up once later on
+    // (the request reaper's thread, a cache that grows a step) lands in one round only, while a
+    // leak grows every round, so the quietest of three rounds is what a window leaves behind.
     openAndClose (20, false);
-    const auto heapBefore = *heapInUse();
     constexpr int openings = 10;
-    openAndClose (openings, false);
-    const auto growthPerOpening = (static_cast<double> (*heapInUse()) - static_cast<double> (heapBefore)) / openings;
-    EXPECT_LT (growthPerOpening, 100.0) << "bytes per opening";
+    auto leastGrowthPerOpening = std::numeric_limits<double>::max();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const auto heapBefore = settledHeap();
+        openAndClose (openings, false);
+        leastGrowthPerOpening = std::min (leastGrowthPerOpening, (settledHeap() - heapBefore) / openings);
+    }
+
+    EXPECT_LT (leastGrowthPerOpening, 100.0) << "bytes per opening";
 
     const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
     openAndClose (3, true);
