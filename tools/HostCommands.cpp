@@ -377,7 +377,6 @@ struct PixelExpectation
 {
     juce::Point<int> position;
     juce::Colour colour;
-    juce::String text;
 };
 
 std::vector<PixelExpectation> pixelOptions (const HostCommandLine& args, const char* name)
@@ -397,8 +396,7 @@ std::vector<PixelExpectation> pixelOptions (const HostCommandLine& args, const c
 
         expectations.push_back ({{HostCommandLine::parseInteger (position[0], what, 0, maxPictureSide - 1),
                                   HostCommandLine::parseInteger (position[1], what, 0, maxPictureSide - 1)},
-                                 juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32) hex.getHexValue32())),
-                                 text});
+                                 juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32) hex.getHexValue32()))});
     }
 
     return expectations;
@@ -423,15 +421,30 @@ int checkPixels (const juce::File& file, const std::vector<PixelExpectation>& ex
     const auto picture = PictureFile::read (file);
     int failures = 0;
 
+    const auto hex = [] (juce::Colour colour)
+    { return "#" + colour.toDisplayString (false).toLowerCase(); };
+
     for (const auto& expected : expectations)
     {
-        const auto inside = picture.getBounds().contains (expected.position);
-        const auto actual = inside ? picture.getPixelAt (expected.position.x, expected.position.y) : juce::Colour();
-        const auto passed = inside && isNearColour (actual, expected.colour);
+        const auto where = "pixel " + juce::String (expected.position.x) + "," + juce::String (expected.position.y) + ": ";
 
-        std::cout << (passed ? "ok   " : "FAIL ") << "pixel " << expected.text << ": "
-                  << (inside ? "#" + actual.toDisplayString (false) : juce::String ("outside the picture")) << "\n";
-        failures += passed ? 0 : 1;
+        if (!picture.getBounds().contains (expected.position))
+        {
+            std::cout << "FAIL " << where << "outside the " << PictureFile::describeSize (picture) << " picture\n";
+            ++failures;
+            continue;
+        }
+
+        const auto actual = picture.getPixelAt (expected.position.x, expected.position.y);
+
+        if (isNearColour (actual, expected.colour))
+        {
+            std::cout << "ok   " << where << hex (actual) << "\n";
+            continue;
+        }
+
+        std::cout << "FAIL " << where << "expected " << hex (expected.colour) << ", got " << hex (actual) << "\n";
+        ++failures;
     }
 
     return failures;

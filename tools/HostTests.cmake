@@ -191,3 +191,14 @@ add_host_error_test(screenshot_without_display 3 "error: no X display: DISPLAY i
 set_tests_properties(host.error.screenshot_without_display PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 add_host_error_test(failed_expectation 1 "FAIL vendor: expected \"Someone Else\", got \"Orvantic DSP\""
     info "${platterfall_vst3_bundle}" "--expect=vendor=Someone Else")
+
+# The screenshot's pixel check itself: a wrong colour and a pixel beyond the window each fail the
+# command and say which pixel and why, or a broken check would let every picture pass.
+add_host_error_test(screenshot_wrong_pixel_colour 1 "FAIL pixel 180,5: expected #ffffff, got #[0-9a-f]+.*1 check failed"
+    screenshot "${platterfall_vst3_bundle}" --output "${host_test_dir}/screenshot-wrong-colour.png" --scale 1
+    --expect-size 742x446 "--expect-pixel=180,5=#ffffff")
+add_host_error_test(screenshot_pixel_outside_window 1 "FAIL pixel 742,5: outside the 742 x 446 picture.*1 check failed"
+    screenshot "${platterfall_vst3_bundle}" --output "${host_test_dir}/screenshot-outside.png" --scale 1
+    --expect-size 742x446 "--expect-pixel=742,5=#000000")
+set_tests_properties(host.error.screenshot_wrong_pixel_colour host.error.screenshot_pixel_outside_window PROPERTIES
+    LABELS "host;gui" RESOURCE_LOCK desktop)
