@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <optional>
 
 namespace
@@ -248,21 +249,6 @@ TEST_F (WebRequestTest, ImagesAreDecodedOnlyWhenSmallAndReallyImages)
     }
 }
 
-TEST_F (WebRequestTest, ImageAddressesThatAreNotWebAddressesAreNeverOpened)
-{
-    const auto file = juce::File::createTempFile (".png");
-    file.replaceWithData (png (3, 2).getData(), png (3, 2).getSize());
-
-    for (const auto& address : {juce::String(), juce::URL (file).toString (false), file.getFullPathName(), juce::String ("file:///dev/zero")})
-    {
-        const auto image = fetchImage (address);
-        ASSERT_TRUE (image.has_value()) << address;
-        EXPECT_FALSE (image->isValid()) << address;
-    }
-
-    file.deleteFile();
-}
-
 TEST_F (WebRequestTest, AThreadToldToExitWhileReadingPostsNothing)
 {
     auto response = responseWith (bytesOf (juce::String::repeatedString ("x", 20000)));
@@ -432,6 +418,34 @@ TEST_F (WebRequestTest, RedirectsAreFollowedOnlyToAddressesTheFirstOneMayUseAndO
     }
 
     EXPECT_EQ (ftp.acceptedConnections(), 0);
+}
+
+TEST_F (WebRequestTest, ImageAddressesThatAreNotWebAddressesAreNeverOpened)
+{
+    // The recorder hands back no stream, so a rule that let one through fails here at once instead
+    // of reading /dev/zero without end.
+    std::mutex mutex;
+    juce::StringArray opened;
+    const ScopedStreamOpener recorder ([&] (const juce::URL& url, bool) -> std::unique_ptr<RequestStream>
+                                       {
+                                           const std::lock_guard<std::mutex> guard (mutex);
+                                           opened.add (url.toString (false));
+                                           return nullptr; });
+
+    // A real picture on this machine must not be shown either, by address or by path.
+    const auto file = juce::File::createTempFile (".png");
+    file.replaceWithData (png (3, 2).getData(), png (3, 2).getSize());
+
+    for (const auto& address : {juce::String(), juce::URL (file).toString (false), file.getFullPathName(), juce::String ("file:///dev/zero")})
+    {
+        const auto image = fetchImage (address);
+        ASSERT_TRUE (image.has_value()) << address;
+        EXPECT_FALSE (image->isValid()) << address;
+    }
+
+    file.deleteFile();
+    const std::lock_guard<std::mutex> guard (mutex);
+    EXPECT_TRUE (opened.isEmpty()) << opened.joinIntoString (" ");
 }
 
 TEST_F (WebRequestTest, AddressesTheRuleRefusesNeverReachAStream)
