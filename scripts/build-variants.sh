@@ -24,9 +24,14 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 
+# -noreset: an X server resets whenever its last client leaves, and the reset closes every connection
+# it has accepted but not yet set up. Test processes are short and come and go by the hundred, so
+# one's exit often leaves the server empty just as the next one connects; that one's setup then
+# writes into a closed socket and dies of SIGPIPE before its first test (or, luckier, finds no
+# display). A desktop's server never empties: the window manager and the host stay connected.
 run_with_display() {
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a --server-args="-screen 0 1280x1024x24" "$@"
+    xvfb-run -a --server-args="-noreset -screen 0 1280x1024x24" "$@"
   else
     "$@"
   fi
