@@ -15,6 +15,9 @@ namespace
 {
 const Model::Curve defaultCurve{0.0f, 0.0f, 33.0f, 20.0f, 66.0f, 80.0f, 100.0f, 100.0f};
 const juce::String defaultPresetName{"Default Preset"};
+// The one program is the plug-in's whole state; hosts list it by name, and show an empty one as a
+// blank entry.
+const juce::String programName{"Default"};
 } // namespace
 
 PluginProcessor::PluginProcessor()
@@ -177,7 +180,7 @@ int PluginProcessor::getCurrentProgram()
 void PluginProcessor::setCurrentProgram (int) {}
 const juce::String PluginProcessor::getProgramName (int)
 {
-    return {};
+    return programName;
 }
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
 

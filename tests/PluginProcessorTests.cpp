@@ -44,7 +44,7 @@ TEST (PluginProcessor, StartsWithItsDocumentedFields)
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_EQ (p.getNumPrograms(), 1);
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Default");
 
     ASSERT_EQ (p.getParameters().size(), 1);
     auto* parameter = p.getParameters()[0];

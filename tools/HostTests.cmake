@@ -12,7 +12,8 @@ get_target_property(platterfall_vst3_bundle BrenvikPlatterfall_VST3 JUCE_PLUGIN_
 
 set(host_test_dir "${CMAKE_CURRENT_BINARY_DIR}/host-tests")
 set(host_test_home "${host_test_dir}/home")
-file(MAKE_DIRECTORY "${host_test_home}/.config" "${host_test_home}/.local/share" "${host_test_home}/Documents")
+file(MAKE_DIRECTORY "${host_test_home}/.config" "${host_test_home}/.local/share" "${host_test_home}/Documents"
+     "${host_test_dir}/Empty.vst3")
 
 # The plug-in writes its settings file under the user's home; the tests keep it in the build tree.
 set(host_test_environment
@@ -55,6 +56,13 @@ add_host_test(identity COMMAND info "${platterfall_vst3_bundle}"
     --expect "parameter.0.id=Platterfall_isPlatterFalling"
     --expect "parameter.0.default=0"
     --expect "parameter.0.value=0")
+
+# The controller's program lists as a host reads them through the SDK's interfaces, without the
+# framework's hosting: the one list and its one program, which must have a name to show. The counts
+# make sure the lists were read at all.
+add_host_test(program_lists COMMAND programs "${platterfall_vst3_bundle}"
+    --expect "program-lists=1"
+    --expect "program-list.0.programs=1")
 
 # Save, restore and save again through fresh instances: the same bytes every time, for the
 # default state and for an edited one.
@@ -174,6 +182,8 @@ add_host_error_test(missing_bundle 3 "error: no VST3 bundle at .*Missing.vst3"
     info "${host_test_dir}/Missing.vst3")
 add_host_error_test(not_a_bundle 3 "error: .*is not a VST3 bundle"
     info "${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt")
+add_host_error_test(bundle_without_library 3 "error: .*Empty.vst3 has no library for this machine \\(expected .*Empty.so\\)"
+    programs "${host_test_dir}/Empty.vst3")
 add_host_error_test(missing_wav 3 "error: cannot read .*missing.wav: no such file"
     render "${platterfall_vst3_bundle}" --input "${host_test_dir}/missing.wav" --output "${host_test_dir}/never.wav")
 add_host_error_test(not_a_wav 3 "error: .*CMakeLists.txt is not a WAV file"

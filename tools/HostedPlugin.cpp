@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "HostErrors.h"
+#include "Vst3Module.h"
 
 namespace
 {
@@ -36,14 +37,9 @@ HostedPlugin::~HostedPlugin()
 
 juce::PluginDescription HostedPlugin::describeBundle (const juce::File& bundle)
 {
-    if (! bundle.exists())
-        throw HostFailure ("no VST3 bundle at " + bundle.getFullPathName().toStdString());
+    Vst3Module::checkBundle (bundle);
 
     juce::VST3PluginFormat format;
-
-    if (! format.fileMightContainThisPluginType (bundle.getFullPathName()))
-        throw HostFailure (bundle.getFullPathName().toStdString() + " is not a VST3 bundle (expected a folder ending in .vst3)");
-
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, bundle.getFullPathName());
 

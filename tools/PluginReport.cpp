@@ -46,6 +46,11 @@ PluginReport::PluginReport (HostedPlugin& plugin)
     addParameters (plugin);
 }
 
+PluginReport::PluginReport (const std::vector<ControllerProgramLists::ProgramList>& programLists)
+{
+    addProgramLists (programLists);
+}
+
 void PluginReport::add (const juce::String& key, const juce::String& value)
 {
     lines.push_back ({ key, value });
@@ -111,6 +116,24 @@ void PluginReport::addParameters (HostedPlugin& plugin)
         add (prefix + "steps", juce::String (parameter->getNumSteps()));
         add (prefix + "boolean", yesNo (parameter->isBoolean()));
         add (prefix + "automatable", yesNo (parameter->isAutomatable()));
+    }
+}
+
+void PluginReport::addProgramLists (const std::vector<ControllerProgramLists::ProgramList>& programLists)
+{
+    add ("program-lists", juce::String (programLists.size()));
+
+    for (size_t i = 0; i < programLists.size(); ++i)
+    {
+        const auto& list = programLists[i];
+        const auto prefix = "program-list." + juce::String (i) + ".";
+
+        add (prefix + "id", juce::String (list.id));
+        add (prefix + "name", list.name);
+        add (prefix + "programs", juce::String (list.programNames.size()));
+
+        for (int program = 0; program < list.programNames.size(); ++program)
+            add (prefix + "program." + juce::String (program), list.programNames[program]);
     }
 }
 

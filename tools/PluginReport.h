@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ControllerProgramLists.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
 class HostedPlugin;
 
-// What a host reads about a loaded plug-in (identity, buses, MIDI, parameters) as ordered
-// "key: value" lines, and the check of expected values against them. Message thread.
+// What a host reads about a loaded plug-in (identity, buses, MIDI, parameters; or its controller's
+// program lists) as ordered "key: value" lines, and the check of expected values against them.
+// Message thread.
 class PluginReport
 {
 public:
@@ -18,6 +21,7 @@ public:
     };
 
     explicit PluginReport (HostedPlugin& plugin);
+    explicit PluginReport (const std::vector<ControllerProgramLists::ProgramList>& programLists);
 
     const std::vector<Line>& getLines() const noexcept { return lines; }
     void print() const;
@@ -31,6 +35,7 @@ private:
     void addIdentity (HostedPlugin& plugin);
     void addBuses (juce::AudioPluginInstance& instance);
     void addParameters (HostedPlugin& plugin);
+    void addProgramLists (const std::vector<ControllerProgramLists::ProgramList>& programLists);
     const Line* find (const juce::String& key) const;
     static bool valuesMatch (const juce::String& key, const juce::String& actual, const juce::String& expected);
 
