@@ -544,79 +544,84 @@ struct Command
 };
 
 const Command commands[] = {
-    {"info",
-     "  info BUNDLE [--expect KEY=VALUE]...\n"
-     "      Loads the plug-in and prints its identity, buses and parameters as \"key: value\"\n"
-     "      lines. Each --expect compares one key with a value; numbers compare by value, and\n"
-     "      parameter.N.id also accepts the parameter's text identifier.\n",
-     withPluginOptions ({{"expect", true}}),
-     &runInfo},
-    {"programs",
-     "  programs BUNDLE [--expect KEY=VALUE]...\n"
-     "      Loads the module with the VST3 SDK's interfaces alone, as a host without the framework\n"
-     "      does: creates the first audio module class and its edit controller, connects them and\n"
-     "      prints every program list the controller reports (IUnitInfo) with the name of each\n"
-     "      program in it. Fails when a program's name is empty. --expect as for info.\n",
-     {{"expect", true}},
-     &runPrograms},
-    {"state",
-     "  state BUNDLE [--state FILE | --state-xml FILE] [--save FILE] [--save-chunk FILE]\n"
-     "        [--check-round-trip]\n"
-     "      Prints the plug-in's state: the size of the host's block, of the component state and\n"
-     "      of the plug-in's chunk, and the chunk's XML. --state restores a block saved with --save\n"
-     "      first; --state-xml restores the plug-in's state from XML (the chunk's text, or a preset\n"
-     "      file). --save-chunk writes the plug-in's own chunk only. --check-round-trip saves and\n"
-     "      restores through fresh instances and requires identical bytes each time.\n",
-     withPluginOptions ({{"state", true}, {"state-xml", true}, {"save", true}, {"save-chunk", true}, {"check-round-trip", false}}),
-     &runState},
-    {"render",
-     "  render BUNDLE --input IN.wav --output OUT.wav [--on SECONDS]... [--off SECONDS]...\n"
-     "         [--state FILE | --state-xml FILE] [--parameter NAME] [--windows SECONDS]\n"
-     "         [--check-dry] [--release-samples N] [--check-silent-after SECONDS]\n"
-     "      Renders IN.wav (mono or stereo) through the plug-in into a 32-bit float OUT.wav,\n"
-     "      switching the parameter (default \"Platter Fall\") on and off at the given times;\n"
-     "      a switch takes effect with the first block that starts at or after its time. The\n"
-     "      input is resampled when --sample-rate differs from its own rate. Prints the peak and\n"
-     "      RMS of each stretch between switches (and of each window with --windows). --state and\n"
-     "      --state-xml restore a state first, as for the state command.\n"
-     "      --check-dry: while off, the output equals the input bit for bit, except for the first\n"
-     "      --release-samples (default 2048) after each switch-off.\n"
-     "      --check-silent-after S: while on, the output is exactly zero from S seconds plus one\n"
-     "      block after the switch-on until the switch-off.\n",
-     withPluginOptions ({{"input", true}, {"output", true}, {"on", true}, {"off", true}, {"state", true}, {"state-xml", true}, {"parameter", true}, {"windows", true}, {"check-dry", false}, {"release-samples", true}, {"check-silent-after", true}}),
-     &runRender},
-    {"generate",
-     "  generate --output FILE --seconds S [--signal pattern|chirp|tone|noise]\n"
-     "           [--sample-rate HZ] [--channels 1|2] [--peak-db DB]\n"
-     "      Writes a test signal (default: a plucked phrase over bass and beat, stereo, 44100 Hz,\n"
-     "      peak -6 dBFS). The same arguments always give the same samples.\n",
-     {{"output", true}, {"seconds", true}, {"signal", true}, {"sample-rate", true}, {"channels", true}, {"peak-db", true}},
-     &runGenerate},
-    {"compare",
-     "  compare A.wav B.wav [--tolerance X]\n"
-     "      Compares two WAV files sample by sample; they match when every difference is at most\n"
-     "      X (default 0: identical).\n",
-     {{"tolerance", true}},
-     &runCompare},
-    {"screenshot",
-     "  screenshot BUNDLE --output FILE.png [--scale S] [--home DIR] [--wait SECONDS]\n"
-     "             [--expect-size WIDTHxHEIGHT] [--expect-pixel X,Y=#RRGGBB]...\n"
-     "      Opens the plug-in's editor in a window on the X display (DISPLAY; xvfb-run gives one),\n"
-     "      waits (default 1.5 s) and writes a PNG of what the screen shows in the window's area.\n"
-     "      HOME points at DIR (made if missing) or at a temporary folder deleted afterwards, so\n"
-     "      the plug-in's settings and preset files stay there. --scale stores the window scale\n"
-     "      in the settings file there before the plug-in loads. --expect-size reads the written\n"
-     "      file back and requires that size; each --expect-pixel requires that colour at that\n"
-     "      pixel of it, give or take 8 a channel.\n",
-     withPluginOptions ({{"output", true}, {"scale", true}, {"home", true}, {"wait", true}, {"expect-size", true}, {"expect-pixel", true}}),
-     &runScreenshot},
-    {"spectrogram",
-     "  spectrogram IN.wav --output FILE.png [--width PX] [--height PX]\n"
-     "      Writes a spectrogram of IN.wav (default 1000 x 400 pixels): time across, frequency up\n"
-     "      on a logarithmic scale from 30 Hz, level as colour from -100 dB (black) to 0 dB, the\n"
-     "      level of a full-scale sine (pale yellow).\n",
-     {{"output", true}, {"width", true}, {"height", true}},
-     &runSonogram},
+    { "info",
+      "  info BUNDLE [--expect KEY=VALUE]...\n"
+      "      Loads the plug-in and prints its identity, buses and parameters as \"key: value\"\n"
+      "      lines. Each --expect compares one key with a value; numbers compare by value, and\n"
+      "      parameter.N.id also accepts the parameter's text identifier.\n",
+      withPluginOptions ({ { "expect", true } }),
+      &runInfo },
+    { "programs",
+      "  programs BUNDLE [--expect KEY=VALUE]...\n"
+      "      Loads the module with the VST3 SDK's interfaces alone, as a host without the framework\n"
+      "      does: creates the first audio module class and its edit controller, connects them and\n"
+      "      prints every program list the controller reports (IUnitInfo) with the name of each\n"
+      "      program in it. Fails when a program's name is empty. --expect as for info.\n",
+      { { "expect", true } },
+      &runPrograms },
+    { "state",
+      "  state BUNDLE [--state FILE | --state-xml FILE] [--save FILE] [--save-chunk FILE]\n"
+      "        [--check-round-trip]\n"
+      "      Prints the plug-in's state: the size of the host's block, of the component state and\n"
+      "      of the plug-in's chunk, and the chunk's XML. --state restores a block saved with --save\n"
+      "      first; --state-xml restores the plug-in's state from XML (the chunk's text, or a preset\n"
+      "      file). --save-chunk writes the plug-in's own chunk only. --check-round-trip saves and\n"
+      "      restores through fresh instances and requires identical bytes each time.\n",
+      withPluginOptions ({ { "state", true }, { "state-xml", true }, { "save", true }, { "save-chunk", true },
+                           { "check-round-trip", false } }),
+      &runState },
+    { "render",
+      "  render BUNDLE --input IN.wav --output OUT.wav [--on SECONDS]... [--off SECONDS]...\n"
+      "         [--state FILE | --state-xml FILE] [--parameter NAME] [--windows SECONDS]\n"
+      "         [--check-dry] [--release-samples N] [--check-silent-after SECONDS]\n"
+      "      Renders IN.wav (mono or stereo) through the plug-in into a 32-bit float OUT.wav,\n"
+      "      switching the parameter (default \"Platter Fall\") on and off at the given times;\n"
+      "      a switch takes effect with the first block that starts at or after its time. The\n"
+      "      input is resampled when --sample-rate differs from its own rate. Prints the peak and\n"
+      "      RMS of each stretch between switches (and of each window with --windows). --state and\n"
+      "      --state-xml restore a state first, as for the state command.\n"
+      "      --check-dry: while off, the output equals the input bit for bit, except for the first\n"
+      "      --release-samples (default 2048) after each switch-off.\n"
+      "      --check-silent-after S: while on, the output is exactly zero from S seconds plus one\n"
+      "      block after the switch-on until the switch-off.\n",
+      withPluginOptions ({ { "input", true }, { "output", true }, { "on", true }, { "off", true },
+                           { "state", true }, { "state-xml", true }, { "parameter", true }, { "windows", true }, { "check-dry", false },
+                           { "release-samples", true }, { "check-silent-after", true } }),
+      &runRender },
+    { "generate",
+      "  generate --output FILE --seconds S [--signal pattern|chirp|tone|noise]\n"
+      "           [--sample-rate HZ] [--channels 1|2] [--peak-db DB]\n"
+      "      Writes a test signal (default: a plucked phrase over bass and beat, stereo, 44100 Hz,\n"
+      "      peak -6 dBFS). The same arguments always give the same samples.\n",
+      { { "output", true }, { "seconds", true }, { "signal", true }, { "sample-rate", true },
+        { "channels", true }, { "peak-db", true } },
+      &runGenerate },
+    { "compare",
+      "  compare A.wav B.wav [--tolerance X]\n"
+      "      Compares two WAV files sample by sample; they match when every difference is at most\n"
+      "      X (default 0: identical).\n",
+      { { "tolerance", true } },
+      &runCompare },
+    { "screenshot",
+      "  screenshot BUNDLE --output FILE.png [--scale S] [--home DIR] [--wait SECONDS]\n"
+      "             [--expect-size WIDTHxHEIGHT] [--expect-pixel X,Y=#RRGGBB]...\n"
+      "      Opens the plug-in's editor in a window on the X display (DISPLAY; xvfb-run gives one),\n"
+      "      waits (default 1.5 s) and writes a PNG of what the screen shows in the window's area.\n"
+      "      HOME points at DIR (made if missing) or at a temporary folder deleted afterwards, so\n"
+      "      the plug-in's settings and preset files stay there. --scale stores the window scale\n"
+      "      in the settings file there before the plug-in loads. --expect-size reads the written\n"
+      "      file back and requires that size; each --expect-pixel requires that colour at that\n"
+      "      pixel of it, give or take 8 a channel.\n",
+      withPluginOptions ({ { "output", true }, { "scale", true }, { "home", true }, { "wait", true }, { "expect-size", true },
+                           { "expect-pixel", true } }),
+      &runScreenshot },
+    { "spectrogram",
+      "  spectrogram IN.wav --output FILE.png [--width PX] [--height PX]\n"
+      "      Writes a spectrogram of IN.wav (default 1000 x 400 pixels): time across, frequency up\n"
+      "      on a logarithmic scale from 30 Hz, level as colour from -100 dB (black) to 0 dB, the\n"
+      "      level of a full-scale sine (pale yellow).\n",
+      { { "output", true }, { "width", true }, { "height", true } },
+      &runSonogram },
 };
 
 const Command* findCommand (const juce::String& name)
