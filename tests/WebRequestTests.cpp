@@ -329,6 +329,28 @@ struct ScopedStreamOpener
     explicit ScopedStreamOpener (RequestStream::Opener opener) { WebRequestHelper::installStreamOpener (std::move (opener)); }
     ~ScopedStreamOpener() { WebRequestHelper::installStreamOpener ({}); }
 };
+
+// Stands in for every stream: records the address of each one a request asks for and opens none, so
+// an address that slips past a rule shows at once and is never read.
+class RecordingStreamOpener
+{
+public:
+    juce::StringArray openedAddresses() const
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        return opened;
+    }
+
+private:
+    mutable std::mutex mutex;
+    juce::StringArray opened;
+    const ScopedStreamOpener scope{[this] (const juce::URL& url, bool) -> std::unique_ptr<RequestStream>
+                                   {
+                                       const std::lock_guard<std::mutex> guard (mutex);
+                                       opened.add (url.toString (false));
+                                       return nullptr;
+                                   }};
+};
 } // namespace
 
 TEST_F (WebRequestTest, RedirectsAreFollowedOnlyToAddressesTheFirstOneMayUseAndOnlyFiveInARow)
@@ -424,13 +446,7 @@ TEST_F (WebRequestTest, ImageAddressesThatAreNotWebAddressesAreNeverOpened)
 {
     // The recorder hands back no stream, so a rule that let one through fails here at once instead
     // of reading /dev/zero without end.
-    std::mutex mutex;
-    juce::StringArray opened;
-    const ScopedStreamOpener recorder ([&] (const juce::URL& url, bool) -> std::unique_ptr<RequestStream>
-                                       {
-                                           const std::lock_guard<std::mutex> guard (mutex);
-                                           opened.add (url.toString (false));
-                                           return nullptr; });
+    const RecordingStreamOpener recorder;
 
     // A real picture on this machine must not be shown either, by address or by path.
     const auto file = juce::File::createTempFile (".png");
@@ -444,17 +460,13 @@ TEST_F (WebRequestTest, ImageAddressesThatAreNotWebAddressesAreNeverOpened)
     }
 
     file.deleteFile();
-    const std::lock_guard<std::mutex> guard (mutex);
+    const auto opened = recorder.openedAddresses();
     EXPECT_TRUE (opened.isEmpty()) << opened.joinIntoString (" ");
 }
 
 TEST_F (WebRequestTest, AddressesTheRuleRefusesNeverReachAStream)
 {
-    std::atomic<int> opened{0};
-    const ScopedStreamOpener recorder ([&] (const juce::URL&, bool) -> std::unique_ptr<RequestStream>
-                                       {
-                                           ++opened;
-                                           return nullptr; });
+    const RecordingStreamOpener recorder;
 
     // Plain http off the loopback host is for images only; the rest is for nobody.
     for (const auto* address : {"http://example.com/ad", "file:///etc/hostname", "ftp://127.0.0.1/ad", "/etc/hostname"})
@@ -463,11 +475,11 @@ TEST_F (WebRequestTest, AddressesTheRuleRefusesNeverReachAStream)
     for (const auto* address : {"file:///dev/zero", "ftp://127.0.0.1/a.png", "/dev/zero"})
         EXPECT_FALSE (fetchImage (address)->isValid()) << address;
 
-    EXPECT_EQ (opened.load(), 0);
+    EXPECT_EQ (recorder.openedAddresses().size(), 0);
 
     fetchText (server.address ("/ad"));
     fetchImage ("http://example.com/a.png");
-    EXPECT_EQ (opened.load(), 2);
+    EXPECT_EQ (recorder.openedAddresses().size(), 2);
 }
 
 TEST_F (WebRequestTest, ARefusedReplyClosesItsConnectionAtOnce)
